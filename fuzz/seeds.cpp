@@ -6,6 +6,7 @@
 #include "mediawriter.h"
 #include "modelwriter.h"
 #include "samples.h"
+#include "sexp/sexp_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -396,6 +397,20 @@ void table_seeds()
         "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");
 }
 
+// A formula of depth levels: open ... ) around the innermost call.
+std::string nested_formula(int depth, const std::string& open, const std::string& innermost)
+{
+    std::string text;
+    for (int level = 1; level < depth; ++level) {
+        text += open;
+    }
+    text += innermost;
+    for (int level = 1; level < depth; ++level) {
+        text += " )";
+    }
+    return text;
+}
+
 // Formula texts: a variable list, then formulas of every element kind; the
 // first byte chooses the editor's reading (odd) or the game's (even).
 void sexp_seeds()
@@ -410,6 +425,12 @@ void sexp_seeds()
                                  "( set-skybox-model \"sky.pof\" )\n( ship-create \"A\" \"Hauler\" 0 0 0 )\n";
     seed("sexp", "editor.txt", std::string(1, '\1') + variables + formulas);
     seed("sexp", "game.txt", std::string(1, '\0') + variables + formulas);
+    // Nested to the reader's bound and a level past it, and far past it.
+    const std::string deepest = nested_formula(SEXP_MAX_DEPTH, "( not ", "( true )") + "\n" +
+                                nested_formula(SEXP_MAX_DEPTH - 1, "( + 1 ", "( + @Waves[3] 1 )") + "\n";
+    seed("sexp", "deepest.txt", std::string(1, '\1') + variables + deepest + nested_formula(SEXP_MAX_DEPTH + 1, "( ", "( )"));
+    seed("sexp", "deepest_game.txt", std::string(1, '\0') + variables + deepest);
+    seed("sexp", "too_deep.txt", std::string(1, '\1') + nested_formula(200000, "(", " true "));
 }
 
 // Received operator records: one record of a number, a text and a ship, then
@@ -855,6 +876,29 @@ void mission_seeds()
     std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/sample.mc2", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     seed("mission", "sample.mc2", std::string(1, '\2') + text);
+
+    // The sample mission with its first arrival cue nested to the reader's
+    // bound, and far past it; a campaign's branch formula far past it.
+    std::ifstream sample_in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/sample.mv2", std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(sample_in)), std::istreambuf_iterator<char>());
+    const std::string cue = "$Arrival Cue: ( true )";
+    const std::size_t at = sample.find(cue);
+    if (at != std::string::npos) {
+        std::string deepest = sample;
+        deepest.replace(at, cue.size(), "$Arrival Cue: " + nested_formula(SEXP_MAX_DEPTH, "( not ", "( true )"));
+        seed("mission", "editor_deepest.mv2", std::string(1, '\0') + deepest);
+        seed("mission", "game_deepest.mv2", std::string(1, '\1') + deepest);
+        std::string too_deep = sample;
+        too_deep.replace(at, cue.size(), "$Arrival Cue: " + nested_formula(200000, "(", " true "));
+        seed("mission", "editor_too_deep.mv2", std::string(1, '\0') + too_deep);
+    }
+    const std::string branch = "+Formula: ( cond ( ( true ) ( end-of-campaign ) ) )";
+    const std::size_t formula = text.find(branch);
+    if (formula != std::string::npos) {
+        std::string campaign = text;
+        campaign.replace(formula, branch.size(), "+Formula: " + nested_formula(200000, "(", " true "));
+        seed("mission", "too_deep.mc2", std::string(1, '\2') + campaign);
+    }
 }
 
 // Sound files behind the reader's control byte (quality, float, mono, small

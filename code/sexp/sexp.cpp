@@ -460,16 +460,34 @@ bool sexp_trees_equal(int a, int b)
 
 int sexp_copy_tree(int node)
 {
-    if (node == -1) {
-        return -1;
+    // Along each list by a loop and into nested lists by a call, so that the
+    // stack grows with the nesting (which the reader bounds), not with the
+    // length of a list (which nothing bounds).
+    int head = -1;
+    int last = -1;
+    for (; node != -1; node = Sexp_nodes[node].rest) {
+        const int first = sexp_copy_tree(Sexp_nodes[node].first);
+        // The copy is the caller's to mark persistent.
+        const int type = Sexp_nodes[node].type & ~SEXP_FLAG_PERSISTENT;
+        char text[TOKEN_LENGTH];
+        std::memcpy(text, Sexp_nodes[node].text, TOKEN_LENGTH);
+        int copy = sexp_node_alloc(text, type, Sexp_nodes[node].subtype, first, -1);
+        // A node followed by another is linked to it below, so it cannot be
+        // the shared "true" or "false".
+        if (Sexp_nodes[node].rest != -1 && sexp_is_locked(copy)) {
+            copy = sexp_node_alloc_unshared(text, type, Sexp_nodes[node].subtype, first, -1);
+        }
+        if (copy < 0) {
+            break;
+        }
+        if (last == -1) {
+            head = copy;
+        } else {
+            Sexp_nodes[last].rest = copy;
+        }
+        last = copy;
     }
-    const int first = sexp_copy_tree(Sexp_nodes[node].first);
-    const int rest = sexp_copy_tree(Sexp_nodes[node].rest);
-    // The copy is the caller's to mark persistent.
-    const int type = Sexp_nodes[node].type & ~SEXP_FLAG_PERSISTENT;
-    char text[TOKEN_LENGTH];
-    std::memcpy(text, Sexp_nodes[node].text, TOKEN_LENGTH);
-    return sexp_node_alloc(text, type, Sexp_nodes[node].subtype, first, rest);
+    return head;
 }
 
 bool sexp_evaluates_true(int node)

@@ -304,28 +304,32 @@ int find_argument_handler(int node)
 
 bool tree_has_argument_placeholder(int node)
 {
-    if (node < 0) {
-        return false;
+    // Along a list by a loop and into nested lists by a call, so that the
+    // stack grows with the nesting (which the reader bounds), not with the
+    // length of a list. A node's answer is its subtree's, or else that of the
+    // nodes after it: every node walked past shares the answer of the one
+    // that decided it.
+    bool found = false;
+    int decided = node;
+    for (; decided >= 0; decided = Sexp_nodes[decided].rest) {
+        const int flags = Sexp_nodes[decided].flags;
+        if (flags & (SEXP_NODE_TREE_HAS_PLACEHOLDER | SEXP_NODE_ARG_PLACEHOLDER)) {
+            found = true;
+            break;
+        }
+        // The placeholders of a nested argument conditional are its own.
+        if ((flags & SEXP_NODE_TREE_LACKS_PLACEHOLDER) || is_argument_conditional(operator_code_of(decided))) {
+            break;
+        }
+        if (tree_has_argument_placeholder(Sexp_nodes[decided].first)) {
+            found = true;
+            Sexp_nodes[decided].flags |= SEXP_NODE_TREE_HAS_PLACEHOLDER;
+            break;
+        }
     }
-    sexp_node& n = Sexp_nodes[node];
-    if (n.flags & SEXP_NODE_TREE_HAS_PLACEHOLDER) {
-        return true;
+    for (int walked = node; walked != decided; walked = Sexp_nodes[walked].rest) {
+        Sexp_nodes[walked].flags |= found ? SEXP_NODE_TREE_HAS_PLACEHOLDER : SEXP_NODE_TREE_LACKS_PLACEHOLDER;
     }
-    if (n.flags & SEXP_NODE_TREE_LACKS_PLACEHOLDER) {
-        return false;
-    }
-    if (n.flags & SEXP_NODE_ARG_PLACEHOLDER) {
-        return true;
-    }
-    // The placeholders of a nested argument conditional are its own.
-    if (is_argument_conditional(operator_code_of(node))) {
-        return false;
-    }
-
-    const int first = Sexp_nodes[node].first;
-    const int rest = Sexp_nodes[node].rest;
-    const bool found = tree_has_argument_placeholder(first) || tree_has_argument_placeholder(rest);
-    Sexp_nodes[node].flags |= found ? SEXP_NODE_TREE_HAS_PLACEHOLDER : SEXP_NODE_TREE_LACKS_PLACEHOLDER;
     return found;
 }
 

@@ -11,10 +11,13 @@
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -181,8 +184,34 @@ void sexp_finish_list(int head)
     }
 }
 
-// Reads the elements up to the matching ')'. False after reporting an error.
-bool sexp_read_list_elements(int& head)
+// Where the formula being read started, for the line of an error in a text
+// the reader was handed apart from the current file (a script's formula).
+const char* Sexp_read_start = nullptr;
+
+// Refuses a list at Mp one level deeper than SEXP_MAX_DEPTH, naming its line:
+// the file's line where Mp is in the current file's text, else the line within
+// the formula (counting lines of a text that is not the file's would walk
+// memory outside it).
+void sexp_report_too_deep()
+{
+    if (Parse_text != nullptr && Mp >= Parse_text && Mp < Parse_text + Parse_text_size) {
+        report_error(LOCATION, "%s(line %i):\nError: A formula nests more than %d levels of lists.", Current_filename,
+                     current_line_number(), SEXP_MAX_DEPTH);
+        return;
+    }
+    int line = 1;
+    if (Sexp_read_start != nullptr && Sexp_read_start <= Mp) {
+        for (const char* c = Sexp_read_start; c < Mp; ++c) {
+            line += *c == '\n' ? 1 : 0;
+        }
+    }
+    report_error(LOCATION, "Line %i of the formula:\nError: A formula nests more than %d levels of lists.", line,
+                 SEXP_MAX_DEPTH);
+}
+
+// Reads the elements up to the matching ')' of a list at the depth (the outer
+// list 1). False after reporting an error.
+bool sexp_read_list_elements(int& head, int depth)
 {
     Assertion(*(Mp - 1) == '(', "*(Mp-1) == '('");
     head = -1;
@@ -197,9 +226,15 @@ bool sexp_read_list_elements(int& head)
 
         int node;
         if (*Mp == '(') {
+            // One level per call: the bound keeps the reader and everything
+            // that walks the tree within the stack.
+            if (depth >= SEXP_MAX_DEPTH) {
+                sexp_report_too_deep();
+                return false;
+            }
             ++Mp;
             int child;
-            if (!sexp_read_list_elements(child)) {
+            if (!sexp_read_list_elements(child, depth + 1)) {
                 return false;
             }
             node = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, child, -1);
@@ -397,6 +432,7 @@ void sexp_append_element(QRT_string& out, int element, bool operator_place, int 
 
 int sexp_read_formula()
 {
+    Sexp_read_start = Mp;
     sexp_skip_separators();
     if (*Mp != '(') {
         std::string excerpt(Mp, strnlen(Mp, SEXP_EXCERPT_LENGTH));
@@ -407,7 +443,10 @@ int sexp_read_formula()
         return -1;
     }
     ++Mp;
-    const int node = sexp_read_list();
+    int node = -1;
+    if (!sexp_read_list_elements(node, 1)) {
+        node = -1;
+    }
     if (!Kest_running && node != -1 && get_operator_index(node) == -1) {
         report_error(LOCATION, "Can't find operator %s in operator list!\n", CTEXT(node));
         return -1;
@@ -417,8 +456,33 @@ int sexp_read_formula()
 
 int sexp_read_list()
 {
+    Sexp_read_start = Mp - 1;
     int head = -1;
-    return sexp_read_list_elements(head) ? head : -1;
+    return sexp_read_list_elements(head, 1) ? head : -1;
+}
+
+int sexp_formula_depth(int node)
+{
+    if (node == -1) {
+        return 0;
+    }
+    // The first element of each list still to measure, with its depth.
+    std::vector<std::pair<int, int>> lists = {{node, 1}};
+    int deepest = 0;
+    while (!lists.empty()) {
+        const auto [first, depth] = lists.back();
+        lists.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int element = first; element != -1; element = Sexp_nodes[element].rest) {
+            // As the writer has it: a nested list, or an empty one, "( )".
+            if (Sexp_nodes[element].first != -1) {
+                lists.emplace_back(Sexp_nodes[element].first, depth + 1);
+            } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
+                deepest = std::max(deepest, depth + 1);
+            }
+        }
+    }
+    return deepest;
 }
 
 bool sexp_variable_name_from_token(char* buffer, const char* token)

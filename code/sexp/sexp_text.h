@@ -12,14 +12,29 @@ constexpr int SEXP_DISPLAY_MODE = 2; // error messages
 // Longest variable token, "@name[value]", without the at sign.
 constexpr int SEXP_VARIABLE_TOKEN_MAX = 65;
 
+// Deepest nesting of lists in a formula, its outer list the first level.
+// Missions nest a few dozen levels; the reader refuses deeper formulas and the
+// editor saves none. The reader, checker, evaluator and writer and the
+// editor's formula trees recurse once a level, taking under 1 KB each in an
+// optimised build: the bound keeps all of them well within the smallest stack
+// a thread of the program gets (2 MiB, the default when the stack limit is
+// unlimited; 8 MiB otherwise).
+constexpr int SEXP_MAX_DEPTH = 512;
+
 // Reads one formula at Mp. Returns its root (the operator atom of the outer
-// call) or -1, after reporting the error, when the text is no formula. The
-// caller owns the result and frees it with sexp_free_formula; nodes of a list
-// that failed half-way stay allocated until the next pool reset.
+// call) or -1, after reporting the error, when the text is no formula or nests
+// deeper than SEXP_MAX_DEPTH (an error naming the line). The caller owns the
+// result and frees it with sexp_free_formula; nodes of a list that failed
+// half-way stay allocated until the next pool reset.
 int sexp_read_formula();
 // Reads the elements of a list whose '(' is just before Mp, up to and past
 // its ')'. Returns the first element, -1 for an empty list or an error.
 int sexp_read_list();
+
+// The levels of lists the writer gives the formula whose first element is
+// node (1 for a call without a nested list, 0 for -1), which is the depth its
+// reader meets. Counted without recursion, so a tree of any depth is measured.
+int sexp_formula_depth(int node);
 
 // The variable name of a "@name[value]" token (at sign optional) into buffer
 // (TOKEN_LENGTH bytes); outside the editor the variable's index instead.

@@ -455,6 +455,13 @@ TEST_F(CampaignProgress, LoadFailuresAreKept)
     Ignored_campaign_file_names.clear();
     ASSERT_NO_FATAL_FAILURE(load_tour());
     EXPECT_EQ(Campaign_load_failure, CAMPAIGN_ERROR_IGNORED);
+
+    // A branch formula nested deeper than a formula may be does not read.
+    put_mission("deep.mc2", "$Name: Deep\n$Type: single\n$Mission: a.mv2\n+Formula: " + std::string(200000, '(') +
+                                " true " + std::string(200000, ')') + "\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(index_tables());
+    EXPECT_EQ(campaign_load_file("deep"), CAMPAIGN_ERROR_MISSING);
+    EXPECT_EQ(Campaign_load_failure, CAMPAIGN_ERROR_MISSING);
 }
 
 } // namespace

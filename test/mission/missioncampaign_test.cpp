@@ -125,6 +125,14 @@ TEST_F(CampaignFile, FailuresGiveTheirCodes)
     EXPECT_EQ(Campaign.num_missions, 0);
     EXPECT_STREQ(Campaign.filename, "");
 
+    // A branch formula nested deeper than a formula may be.
+    LogCapture deep;
+    EXPECT_EQ(load(head() + "$Mission: a.mv2\n+Formula:\n" + std::string(200000, '(') + " true " +
+                   std::string(200000, ')') + "\n#End\n"),
+        CAMPAIGN_ERROR_CORRUPT);
+    EXPECT_TRUE(contains(deep.text(), "camp.mc2(line 5):\nError: A formula nests more than 512 levels of lists."));
+    EXPECT_EQ(Campaign.num_missions, 0);
+
     EXPECT_EQ(load(head("multi teams") + "+Num players: 4\n#End\n"), 0);
     EXPECT_EQ(Campaign.num_players, 4);
     EXPECT_EQ(Campaign.type, CAMPAIGN_TYPE_MULTI_TEAMS);

@@ -16,9 +16,11 @@
 #include "mod_table/mod_table.h"
 #include "nebula/neb2.h"
 #include "popup/popup.h"
+#include "sexp/sexp_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -177,6 +179,43 @@ TEST_F(MissionLoad, UnknownClassesAskOnlyOutsideTheEditor)
     Kest_running = true;
     Popup_test_answer = 0;
     Num_unknown_ship_classes = 0;
+}
+
+// A formula one level deeper than a formula may nest fails the load, in the
+// editor and in the game, with the reason naming its line; one at the bound
+// loads.
+TEST_F(MissionLoad, AFormulaNestedTooDeepFailsTheLoadNamingItsLine)
+{
+    auto event_of_depth = [](int depth) {
+        std::string formula;
+        for (int level = 1; level < depth; ++level) {
+            formula += "( not ";
+        }
+        formula += "( true )" + std::string(static_cast<std::size_t>(depth - 1), ')');
+        return "$Formula: " + formula + "\n+Name: Deep\n+Repeat Count: 1\n";
+    };
+    mission_parts deepest;
+    deepest.events = event_of_depth(SEXP_MAX_DEPTH);
+    put_mission("deepest.mv2", mission_text(deepest));
+    mission_parts too_deep;
+    too_deep.events = event_of_depth(SEXP_MAX_DEPTH + 1);
+    const std::string text = mission_text(too_deep);
+    put_mission("toodeep.mv2", text);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + text.find("$Formula:"), '\n'));
+    ASSERT_NO_FATAL_FAILURE(index_tables());
+
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        Kest_running = editor;
+        EXPECT_FALSE(mission_load("toodeep"));
+        EXPECT_EQ(Mission_parse_failure, "toodeep.mv2(line " + std::to_string(line) +
+                                             "): Error: A formula nests more than 512 levels of lists.");
+        mission_reset();
+        EXPECT_TRUE(mission_load("deepest"));
+        EXPECT_EQ(Mission_parse_failure, "");
+        mission_reset();
+    }
+    Kest_running = true;
 }
 
 TEST_F(MissionLoad, ManyWarningsShowTheLoadReport)

@@ -17,6 +17,7 @@
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_operators.h"
 #include "sexp/sexp_special_arguments.h"
+#include "sexp/sexp_text.h"
 #include "sexp/sexp_types.h"
 #include "scripting/scripting.h"
 
@@ -208,6 +209,13 @@ TEST_F(ScriptOps, UnreadableFormulaTextFailsAndTheNextOneRuns)
         EXPECT_EQ(Mp, cursor_text);
         EXPECT_EQ(used_nodes(), used_before);
     }
+    // A text nested deeper than a formula may be is refused the same way.
+    const std::string too_deep = std::string(SEXP_MAX_DEPTH, '(') + "( true )" + std::string(SEXP_MAX_DEPTH, ')');
+    EXPECT_EQ(run_sexp_text(too_deep.c_str()), UNINITIALIZED);
+    EXPECT_EQ(Mp, cursor_text);
+    EXPECT_EQ(used_nodes(), used_before);
+    EXPECT_EQ(run_sexp_text("( + 1 2 )"), 3);
+
     const std::string wrapped = GameHarness::run_console("sexpc no-such-operator 4");
     EXPECT_NE(wrapped.find("SEXP '( when ( true ) ( no-such-operator 4 ) )' run, sexp_val = 2140040604"),
               std::string::npos)

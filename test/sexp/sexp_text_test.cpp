@@ -1,15 +1,39 @@
 #include "sexp_fixture.h"
 
 #include "sexp/operator_codes.h"
+#include "sexp/sexp_check.h"
+#include "sexp/sexp_eval.h"
+#include "sexp/sexp_types.h"
 
 #include "osapi/dialogs.h"
+#include "small_stack.h"
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// A formula of depth levels: calls of open ... close around the innermost
+// call, each level on a line of its own when lines is set.
+std::string nested_formula(int depth, const std::string& open = "( not ", const std::string& innermost = "( true )",
+                           const std::string& close = " )", bool lines = false)
+{
+    std::string text;
+    for (int level = 1; level < depth; ++level) {
+        text += open;
+        if (lines) {
+            text += "\n";
+        }
+    }
+    text += innermost;
+    for (int level = 1; level < depth; ++level) {
+        text += close;
+    }
+    return text;
+}
 
 class SexpText : public sexp_test::PoolTest {
 protected:
@@ -181,6 +205,103 @@ TEST_F(SexpText, DeepFormulasAreWrittenWithoutRetrying)
     EXPECT_EQ(written.substr(0, 16), "( not \n   ( not ");
     EXPECT_NE(written.find("( not ( not ( not ( true ) ) ) ) \n"), std::string::npos);
     EXPECT_EQ(write(read(written)), written);
+}
+
+TEST_F(SexpText, FormulasNestedDeeperThanTheBoundAreRefusedAtTheirLine)
+{
+    EXPECT_EQ(sexp_formula_depth(read(nested_formula(SEXP_MAX_DEPTH))), SEXP_MAX_DEPTH);
+    EXPECT_EQ(sexp_formula_depth(read(nested_formula(SEXP_MAX_DEPTH, "( ", "( )", " )"))), SEXP_MAX_DEPTH);
+
+    const std::string too_deep = "Error: A formula nests more than " + std::to_string(SEXP_MAX_DEPTH) + " levels of lists.";
+    struct refused_case {
+        std::string text;
+        int line; // of the list one level too deep
+    };
+    const refused_case cases[] = {
+        {nested_formula(SEXP_MAX_DEPTH + 1), 1},
+        // A nested list with nothing in it counts as a level too.
+        {nested_formula(SEXP_MAX_DEPTH + 1, "( ", "( )", " )"), 1},
+        {"\n\n" + nested_formula(SEXP_MAX_DEPTH + 1, "( not ", "( true )", " )", true), 3 + SEXP_MAX_DEPTH},
+        // 200,000 levels once ended the reader's stack.
+        {std::string(200000, '(') + " true " + std::string(200000, ')'), 1},
+    };
+    for (const refused_case& c : cases) {
+        const std::string error = read_error(c.text);
+        EXPECT_TRUE(contains(error, "(line " + std::to_string(c.line) + "):\n" + too_deep)) << error.substr(0, 200);
+    }
+
+    // A text handed to the reader apart from the file (a script's formula)
+    // is refused at the line of the formula.
+    const std::string text = "\n" + nested_formula(SEXP_MAX_DEPTH + 1);
+    std::vector<char> formula(text.begin(), text.end());
+    formula.push_back('\0');
+    use_text("");
+    EXPECT_TRUE(contains(reported_error("", [&] {
+                             Mp = formula.data();
+                             sexp_read_formula();
+                         }),
+                         "Line 2 of the formula:\n" + too_deep));
+}
+
+TEST_F(SexpText, TheDeepestFormulasAreReadCheckedEvaluatedWrittenAndCopiedOnTheSmallestStack)
+{
+    Kest_running = false; // the evaluator reads numbers through caches the editor does not keep
+    struct deep_case {
+        std::string text;
+        int value;
+    };
+    const deep_case cases[] = {
+        // An odd number of nots around true.
+        {nested_formula(SEXP_MAX_DEPTH), SEXP_MAX_DEPTH % 2},
+        // 2 in the innermost sum, one more at each level above it but the outer.
+        {"( = " + std::to_string(SEXP_MAX_DEPTH) + " " + nested_formula(SEXP_MAX_DEPTH - 1, "( + 1 ", "( + 1 1 )") + " )",
+         1},
+    };
+    for (const deep_case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+            const int root = read(c.text);
+            ASSERT_GE(root, 0);
+            ASSERT_EQ(sexp_formula_depth(root), SEXP_MAX_DEPTH);
+            int bad_node = -1;
+            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_BOOL, &bad_node), 0) << bad_node;
+            EXPECT_EQ(eval_sexp(root), c.value);
+
+            const std::string written = write(root);
+            const int again = read(written);
+            ASSERT_GE(again, 0);
+            EXPECT_TRUE(sexp_trees_equal(root, again));
+            EXPECT_EQ(write(again), written);
+            EXPECT_FALSE(write(root, SEXP_DISPLAY_MODE).empty());
+
+            const int copy = sexp_copy_tree(root);
+            EXPECT_TRUE(sexp_trees_equal(root, copy));
+            EXPECT_GT(sexp_free_formula(copy), 0);
+            EXPECT_GT(sexp_free_formula(again), 0);
+            EXPECT_GT(sexp_free_formula(root), 0);
+        }));
+    }
+}
+
+// A list's elements are walked one after the other, not one call deeper each:
+// the length of a list, which nothing bounds, takes no stack.
+TEST_F(SexpText, LongListsTakeNoStackOfTheirOwn)
+{
+    Kest_running = false;
+    const int elements = 10000;
+    std::string text = "( = " + std::to_string(elements) + " ( +";
+    for (int i = 0; i < elements; ++i) {
+        text += " 1";
+    }
+    text += " ) )";
+    const int root = read(text);
+    ASSERT_GE(root, 0);
+    // Walked a call per element, 10,000 elements take several times this.
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(128 << 10, [&] {
+        const int copy = sexp_copy_tree(root);
+        EXPECT_TRUE(sexp_trees_equal(root, copy));
+        EXPECT_EQ(eval_sexp(copy), 1);
+        EXPECT_EQ(eval_sexp(root), 1);
+    }));
 }
 
 TEST_F(SexpText, NumbersAreSavedOnlyAsIntegers)

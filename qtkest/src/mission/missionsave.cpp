@@ -648,6 +648,18 @@ bool MissionWriter::placeOptional(const char* token, int newlines, const std::st
 
 bool MissionWriter::formulaText(std::string& out, int node)
 {
+    // The reader refuses a formula nested deeper than the bound: a file
+    // holding one would not load again.
+    if (const int depth = sexp_formula_depth(node); depth > SEXP_MAX_DEPTH) {
+        out.clear();
+        if (m_error == 0) {
+            m_error = 1;
+            m_failure = "the formula \"( " + std::string(Sexp_nodes[node].text) + " ... )\" nests " +
+                        std::to_string(depth) + " levels of lists, more than the " +
+                        std::to_string(SEXP_MAX_DEPTH) + " a mission file may hold";
+        }
+        return false;
+    }
     if (!sexp_formula_to_text(out, node, SEXP_SAVE_MODE)) {
         if (m_error == 0) {
             m_error = 1;

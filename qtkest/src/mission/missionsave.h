@@ -197,7 +197,8 @@ private:
     bool placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned = false,
         const char* end1 = nullptr, const char* end2 = nullptr);
     // The formula's text in save form; false (the error set) when it cannot be
-    // written.
+    // written: a text holding a double quote, or nesting deeper than
+    // SEXP_MAX_DEPTH.
     bool formulaText(std::string& out, int node);
     // The translatable form of text, under the number the reader found for it
     // or for kept, the same text as the editor holds it.

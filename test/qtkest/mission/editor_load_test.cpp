@@ -21,6 +21,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
+#include "sexp/sexp_text.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
@@ -199,7 +200,8 @@ TEST_F(EditorLoading, AFileThatCannotBeOpenedSaysWhy)
 }
 
 // A file that opens but does not load says why on the box's second line:
-// the reader's report for a broken value, the loader's for more ships than
+// the reader's report for a broken value or a formula nested too deep (naming
+// the line), the loader's for more ships than
 // the mission can hold, and that the file is empty. The empty mission
 // follows, as for a missing file.
 TEST_F(EditorLoading, AFileThatDoesNotLoadSaysWhyOnASecondLine)
@@ -221,6 +223,15 @@ TEST_F(EditorLoading, AFileThatDoesNotLoadSaysWhyOnASecondLine)
     broken.replace(locationAt, location.size(), "$Location: 40.000000, 0.000000, \n");
     const int brokenLine = static_cast<int>(std::count(broken.begin(), broken.begin() + locationAt, '\n')) + 2;
 
+    // A first arrival cue nested 200,000 levels deep.
+    std::string deep = sample;
+    const std::string cue = "$Arrival Cue: ( true )";
+    const std::size_t cueAt = deep.find(cue);
+    ASSERT_NE(cueAt, std::string::npos);
+    deep.replace(cueAt, cue.size(),
+        "$Arrival Cue: " + std::string(200000, '(') + " true " + std::string(200000, ')'));
+    const int deepLine = static_cast<int>(std::count(deep.begin(), deep.begin() + cueAt, '\n')) + 1;
+
     // More ships than the ship table holds.
     std::string crowded = sample;
     std::string bulk;
@@ -238,6 +249,10 @@ TEST_F(EditorLoading, AFileThatDoesNotLoadSaysWhyOnASecondLine)
     const Case cases[] = {
         {"broken.mv2", broken, "broken.mv2(line " + std::to_string(brokenLine) + "): Error: Expecting float, found [",
             "]."},
+        {"deep.mv2", deep,
+            "deep.mv2(line " + std::to_string(deepLine) + "): Error: A formula nests more than " +
+                std::to_string(SEXP_MAX_DEPTH) + " levels of lists.",
+            ""},
         {"crowded.mv2", crowded, "Ship \"Bulk ", "\" could not be created; the mission cannot be loaded."},
         {"empty.mv2", "", "File is empty!", ""},
     };

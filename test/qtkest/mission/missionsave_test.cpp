@@ -22,6 +22,7 @@
 #include "armed_model.h"
 #include "kest_testing.h"
 #include "mission_state.h"
+#include "small_stack.h"
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
@@ -53,6 +54,7 @@
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
@@ -64,7 +66,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTreeWidgetItem>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +89,17 @@ using mvo::kest::MissionWriter;
 using mvo::kest::SaveFormat;
 
 namespace {
+
+// A call of depth levels in the node pool: nots around a true.
+int nested_nots(int depth)
+{
+    int node = Locked_sexp_true;
+    for (int level = 1; level < depth; ++level) {
+        const int list = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, node, -1);
+        node = sexp_node_alloc("not", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, list);
+    }
+    return node;
+}
 
 // A mission with comments of every kind (a block comment holding a quoted ';'
 // and a line of a bare ';'), understood, two-number and newer version markers
@@ -1770,6 +1785,75 @@ TEST_F(MissionSave, AMissionTheDialogsLeftAsTheyWereComesBackAsRead)
     EXPECT_TRUE(contains(saved, "( no-such-operator 5 )")) << saved;
     ASSERT_EQ(save("designer-again.mv2"), 0);
     EXPECT_EQ(without_modified(read("designer-again.mv2")), without_modified(saved));
+}
+
+// The reader refuses a formula nested deeper than SEXP_MAX_DEPTH, so the
+// writer refuses to save one, with the reason; the file is not touched.
+TEST_F(MissionSave, AFormulaNestedDeeperThanTheReaderTakesRefusesTheSave)
+{
+    ASSERT_TRUE(load("fixture"));
+    ASSERT_GE(Num_mission_events, 1);
+    const std::string original = read("fixture.mv2");
+    Mission_events[0].formula = nested_nots(SEXP_MAX_DEPTH + 1);
+    MissionWriter writer(viewport, SaveFormat::Standard);
+    EXPECT_EQ(writer.saveMissionFile(path("fixture.mv2").c_str()), -9);
+    EXPECT_EQ(writer.failureText(), "The section \"#Events\" could not be written: the formula \"( not ... )\" "
+                                    "nests 513 levels of lists, more than the 512 a mission file may hold.");
+    EXPECT_EQ(read("fixture.mv2"), original);
+    EXPECT_TRUE(temporaries().empty());
+}
+
+// The deepest formula the reader takes is shown in the goals dialog's tree,
+// stored from it, saved and read again, all on the smallest stack a thread of
+// the program gets.
+TEST_F(MissionSave, TheDeepestFormulaGoesThroughTheTreeAndTheFileOnTheSmallestStack)
+{
+    ASSERT_TRUE(load("fixture"));
+    ASSERT_GE(Num_goals, 1);
+    Mission_goals[0].formula = nested_nots(SEXP_MAX_DEPTH);
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+        mvo::kest::sexp_tree tree;
+        tree.initializeEditor(&editor, nullptr);
+        // Shown whole, every level expanded.
+        tree.loadFormula(Mission_goals[0].formula, "true");
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        tree.expandBelow(tree.topLevelItem(0));
+        tree.expandAll();
+        int levels = 0;
+        QTreeWidgetItem* deepest = nullptr;
+        for (QTreeWidgetItem* item = tree.topLevelItem(0); item != nullptr;
+             item = item->childCount() > 0 ? item->child(0) : nullptr) {
+            ++levels;
+            deepest = item;
+        }
+        EXPECT_EQ(levels, SEXP_MAX_DEPTH);
+        tree.resize(400, 300);
+        tree.show();
+        tree.scrollToItem(deepest);
+        tree.setCurrentItem(deepest);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree.currentNode(), tree.nodeOfItem(deepest));
+        const int stored = tree.storeFormula();
+        EXPECT_EQ(sexp_formula_depth(stored), SEXP_MAX_DEPTH);
+        EXPECT_TRUE(sexp_trees_equal(stored, Mission_goals[0].formula));
+
+        // As the goals dialog loads and stores it.
+        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+        goals.setGoalTree(&tree);
+        goals.initializeData();
+        tree.resetPool();
+        for (int i = 0; i < goals.goalCount(); ++i) {
+            mission_goal& goal = goals.goalList()[i];
+            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+        }
+        ASSERT_TRUE(goals.commit());
+        EXPECT_EQ(sexp_formula_depth(Mission_goals[0].formula), SEXP_MAX_DEPTH);
+
+        std::string saved;
+        EXPECT_EQ(saveAndReload("deepest", &saved), "");
+        EXPECT_EQ(sexp_formula_depth(Mission_goals[0].formula), SEXP_MAX_DEPTH);
+        EXPECT_TRUE(contains(saved, "( not ( not ( not ( true ) ) ) ) \n")) << saved.substr(0, 2000);
+    }));
 }
 
 // A docked pair reads back with each ship at its own dock point.
