@@ -339,7 +339,7 @@ int sexp_training_msg(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
-    const int delay_ms = count >= 1 ? seconds * 1000 : 0;
+    const int delay_ms = count >= 1 ? sexp_held_product(seconds, 1000) : 0;
     if (count < 2) {
         duration = -1;
     }
