@@ -113,9 +113,11 @@ void players_read_team_loadout(team_loadout& loadout)
                     break;
                 }
             }
-            Assertion(allowed >= 0, "i < ship_info_size()");
+            // The campaign file may allow no class at all: the mission's default stays.
             if (allowed >= 0) {
                 loadout.default_ship_class = allowed;
+            } else {
+                report_warning(LOCATION, "The campaign allows no ship class; the default ship %s is kept", name);
             }
         }
     }

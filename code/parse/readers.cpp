@@ -865,8 +865,8 @@ void read_cargo_name(int* result)
         return;
     }
     if (Cargo_name_count >= MAX_CARGO) {
-        // Checked in every build: the table is a fixed array.
-        report_assertion_failure("*total < max", LOCATION);
+        // The table is a fixed array; the names come from the file.
+        report_warning(LOCATION, "The mission names more than %d cargos; \"%s\" is not kept", MAX_CARGO, name);
         return;
     }
     if (Cargo_names[Cargo_name_count] == nullptr) {

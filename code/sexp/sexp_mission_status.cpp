@@ -11,6 +11,7 @@
 
 #include "ai/ai.h"
 #include "ai/autopilot.h"
+#include "globalincs/held_int.h"
 #include "menuui/medals.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
@@ -326,21 +327,9 @@ int sexp_player_is_cheating()
     return Player_cheated ? SEXP_KNOWN_TRUE : SEXP_FALSE;
 }
 
-int sexp_held_sum(int a, int b)
-{
-    const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
-int sexp_held_product(int a, int b)
-{
-    const long long product = static_cast<long long>(a) * b;
-    return static_cast<int>(std::clamp<long long>(product, INT_MIN, INT_MAX));
-}
-
 void directive_value_add(int amount)
 {
-    Directive_value = sexp_held_sum(Directive_value, amount);
+    Directive_value = int_held_sum(Directive_value, amount);
 }
 
 int sexp_directive_value(int node)

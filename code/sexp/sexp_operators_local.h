@@ -3,11 +3,6 @@
 // operator's result value. Private to the s-expression module.
 #pragma once
 
-// Sums and products of numbers from formulas, held at the ends of the
-// integers instead of overflowing.
-int sexp_held_sum(int a, int b);
-int sexp_held_product(int a, int b);
-
 // ---- Logic, arithmetic, bits and list forms ----
 int sexp_and_or(int node, bool is_and);
 int sexp_not(int node);

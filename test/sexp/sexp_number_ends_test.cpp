@@ -32,6 +32,8 @@ std::string argument_text(int type, int number, bool as_sum)
     case SEXP_ARG_POSITIVE:
     case SEXP_ARG_ANY_VALUE:
     case SEXP_ARG_WEAPON_BANK_NUMBER:
+    case SEXP_ARG_GAME_SOUND:
+    case SEXP_ARG_FIREBALL:
         return as_sum ? "( + " + std::to_string(number) + " 0 )" : std::to_string(number);
     case SEXP_ARG_BOOL:
         return "( true )";
@@ -66,7 +68,24 @@ std::string argument_text(int type, int number, bool as_sum)
     case SEXP_ARG_PERSONA:
         return "\"Wingman 1\"";
     case SEXP_ARG_VARIABLE_NAME:
-        return "\"Counter\"";
+        return "@Counter[0]";
+    case SEXP_ARG_ARRIVAL_LOCATION:
+    case SEXP_ARG_DEPARTURE_LOCATION:
+        return "\"Hyperspace\"";
+    case SEXP_ARG_SOUND_ENVIRONMENT:
+        return "\"<none>\"";
+    case SEXP_ARG_SOUND_ENVIRONMENT_OPTION:
+        return "\"volume\"";
+    case SEXP_ARG_AUDIO_VOLUME_OPTION:
+        return "\"Music\"";
+    case SEXP_ARG_EXPLOSION_OPTION:
+        return "\"damage\"";
+    case SEXP_ARG_HUD_ELEMENT:
+        return "\"warpout\"";
+    case SEXP_ARG_SKYBOX_MODEL:
+        return "\"default\"";
+    case SEXP_ARG_SOUNDTRACK_NAME:
+        return "\"<No Music>\"";
     case SEXP_ARG_MESSAGE_SENDER:
         return "\"Alpha 2\"";
     default:
@@ -125,6 +144,8 @@ TEST_P(NumberEnds, EveryOperatorEndsSoon)
             ++evaluated;
             const auto start = std::chrono::steady_clock::now();
             game.evaluate(node);
+            // What the operator set lives on into the next frame.
+            game.step();
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_LT(took, Evaluation_bound)
                 << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
