@@ -161,3 +161,36 @@ TEST(MissionArrivals, AShipArrivingThroughAPortalShipMovesOntoItsPlane)
     EXPECT_FLOAT_EQ(pos.x, 0.0f);
     EXPECT_FLOAT_EQ(pos.y, 0.0f);
 }
+
+// An arrival near an anchor the file names as no team's "<any ...>" is the
+// file's fault: the ship arrives where it was made, in every build.
+TEST(MissionArrivals, AnAnchorOfNoTeamLeavesTheShipWhereItWasMade)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t raider = text.find("$Name: Raider");
+    const std::string hyperspace = "$Arrival Location: Hyperspace\n";
+    text.replace(text.find(hyperspace, raider), hyperspace.size(),
+        "$Arrival Location: Near Ship\n+Arrival Distance: 100\n$Arrival Anchor: <any nosuch>\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    ASSERT_EQ(GameHarness::parse_object_named("Raider")->arrival_anchor, -1);
+    ASSERT_TRUE(game.arrive("Raider"));
+    const object* raider_object = GameHarness::ship_object("Raider");
+    ASSERT_NE(raider_object, nullptr);
+    EXPECT_FLOAT_EQ(raider_object->pos.z, 800.0f);
+}
+
+// A departure into the bay of an anchor the file names as no team's: the
+// ship looks for no bay and warps out, in every build.
+TEST(MissionArrivals, ADepartureAnchorOfNoTeamWarpsOut)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t alpha2 = text.find("$Name: Alpha 2");
+    const std::string hyperspace = "$Departure Location: Hyperspace\n";
+    text.replace(text.find(hyperspace, alpha2), hyperspace.size(),
+        "$Departure Location: Docking Bay\n$Departure Anchor: <any nosuch>\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    ASSERT_EQ(Ships[GameHarness::ship_index("Alpha 2")].departure_anchor, -1);
+    EXPECT_TRUE(mission_do_departure(GameHarness::ship_object("Alpha 2"), false));
+}
