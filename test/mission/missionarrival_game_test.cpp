@@ -185,12 +185,12 @@ TEST(MissionArrivals, AnAnchorOfNoTeamLeavesTheShipWhereItWasMade)
 TEST(MissionArrivals, ADepartureAnchorOfNoTeamWarpsOut)
 {
     std::string text = GameHarness::fixture_mission();
-    const std::size_t alpha2 = text.find("$Name: Alpha 2");
+    const std::size_t gunship = text.find("$Name: Gunship");
     const std::string hyperspace = "$Departure Location: Hyperspace\n";
-    text.replace(text.find(hyperspace, alpha2), hyperspace.size(),
+    text.replace(text.find(hyperspace, gunship), hyperspace.size(),
         "$Departure Location: Docking Bay\n$Departure Anchor: <any nosuch>\n");
     GameHarness game;
     ASSERT_TRUE(game.start(text)) << game.load_log();
-    ASSERT_EQ(Ships[GameHarness::ship_index("Alpha 2")].departure_anchor, -1);
-    EXPECT_TRUE(mission_do_departure(GameHarness::ship_object("Alpha 2"), false));
+    ASSERT_EQ(Ships[GameHarness::ship_index("Gunship")].departure_anchor, -1);
+    EXPECT_TRUE(mission_do_departure(GameHarness::ship_object("Gunship"), false));
 }
