@@ -194,3 +194,22 @@ TEST(MissionArrivals, ADepartureAnchorOfNoTeamWarpsOut)
     ASSERT_EQ(Ships[GameHarness::ship_index("Gunship")].departure_anchor, -1);
     EXPECT_TRUE(mission_do_departure(GameHarness::ship_object("Gunship"), false));
 }
+
+// An arrival delay of the file whose milliseconds pass the end of the
+// integers is held there: the ship waits, never arriving at once.
+TEST(MissionArrivals, AnArrivalDelayPastTheIntegersWaits)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t raider = text.find("$Name: Raider");
+    const std::string cue = "$Arrival Cue: ( false )\n";
+    text.replace(text.find(cue, raider), cue.size(), "+Arrival Delay: 3000000\n$Arrival Cue: ( true )\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    // Its cue is true from the start: the delay became a time stamp, not the
+    // stamp of a delay that wrapped round to a negative one.
+    const parse_object* p = GameHarness::parse_object_named("Raider");
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->arrival_delay, 0);
+    game.step(3);
+    EXPECT_EQ(GameHarness::ship_index("Raider"), -1);
+}
