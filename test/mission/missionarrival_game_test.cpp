@@ -213,3 +213,28 @@ TEST(MissionArrivals, AnArrivalDelayPastTheIntegersWaits)
     game.step(3);
     EXPECT_EQ(GameHarness::ship_index("Raider"), -1);
 }
+
+// A wave delay of the file whose milliseconds pass the end of the integers
+// is held there: the next wave's delay starts, never wrapping round to none.
+TEST(MissionArrivals, AWaveDelayPastTheIntegersWaits)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t beta = text.find("$Name: Beta\n");
+    ASSERT_NE(beta, std::string::npos);
+    const std::size_t ships = text.find("$Ships:", beta);
+    const std::size_t after = text.find('\n', ships) + 1;
+    text.insert(after, "+Wave Delay Min: 3000000\n+Wave Delay Max: 3000000\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    wing& w = Wings[wing_index_by_name("Beta")];
+    ASSERT_EQ(w.wave_delay_min, 3000000);
+    ASSERT_TRUE(game.destroy("Beta 1"));
+    ASSERT_TRUE(game.destroy("Beta 2"));
+    game.step();
+    ASSERT_EQ(w.current_count, 0);
+    // The next wave is asked for: its delay starts, and it waits.
+    w.wave_delay_timestamp = 0;
+    EXPECT_EQ(create_wing_wave(w, 2, false), 0);
+    EXPECT_NE(w.wave_delay_timestamp, 0);
+    EXPECT_EQ(GameHarness::ship_index("Beta 3"), -1);
+}
