@@ -1,6 +1,8 @@
 // Every operator evaluated with its number arguments at the ends of the int
-// range, 0 and -1, on the fixture mission: each evaluation ends soon, and in
-// the sanitizer build no sum or product of those numbers overflows.
+// range, 0 and -1, on the fixture mission: each evaluation and the frame after
+// it end soon, and in the sanitizer build no sum or product of those numbers
+// overflows. Formula numbers are integers (no operator reads a float from
+// text): the floats made of them are as extreme as these ends make them.
 #include "game_harness.h"
 
 #include "sexp/dynamic_sexp.h"
@@ -93,8 +95,8 @@ std::string argument_text(int type, int number, bool as_sum)
     }
 }
 
-// The operator at the index with as many arguments as its patterns repeat
-// once more (at most its maximum), each number argument the number.
+// The operator at the index with four arguments past its minimum (at most its
+// maximum), so that repeated groups add up; each number argument the number.
 std::string call_text(std::size_t index, int number, bool as_sum)
 {
     const sexp_operator_entry& entry = Operators[index];
