@@ -6,6 +6,7 @@
 #include "ai/autopilot.h"
 #include "ai/aiturret.h"
 #include "debugconsole/console.h"
+#include "globalincs/held_int.h"
 #include "iff_defs/iff_defs.h"
 #include "math/random.h"
 #include "math/staticrand.h"
@@ -216,7 +217,7 @@ void ai_set_team_rearm_delay(int team, int seconds)
     if (team < 0 || team >= MAX_IFFS) {
         return;
     }
-    Iff_teams[team].rearm_stamp = stamp_from_now(seconds * 1000);
+    Iff_teams[team].rearm_stamp = stamp_from_now(int_held_product(seconds, 1000));
 }
 
 void ai_allow_huge_weapon(int team, int weapon_index, int max_fire_count, const char* shipname)

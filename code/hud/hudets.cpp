@@ -182,7 +182,8 @@ void ets_set_default_allocation(object* objp)
 
 void ets_distribute_steps(int levels[3])
 {
-    int delta = MAX_ENERGY_INDEX - (levels[0] + levels[1] + levels[2]);
+    // Held in a wider type: the callers' levels may lie far outside 0 to 12.
+    long long delta = MAX_ENERGY_INDEX - (static_cast<long long>(levels[0]) + levels[1] + levels[2]);
     while (delta > 0) {
         int lowest = 0;
         int value = MAX_ENERGY_INDEX;

@@ -6,6 +6,7 @@
 #include "bmpman/bmpman.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
+#include "globalincs/held_int.h"
 #include "graphics/2d.h"
 #include "systemvars/systemvars.h"
 #include "hud/hud.h"
@@ -703,13 +704,13 @@ void squadmsg_call_reinforcement(int reinforcement_num, int /*player_num*/)
     if (wingnum >= 0) {
         Wings[wingnum].flags &= ~WF_REINFORCEMENT;
         Wings[wingnum].flags |= WF_RESET_REINFORCEMENT;
-        Wings[wingnum].arrival_delay = stamp_from_now(delay_s * 1000);
+        Wings[wingnum].arrival_delay = stamp_from_now(int_held_product(delay_s, 1000));
         found = true;
     } else {
         for (parse_object* p = Ship_arrival_list.next; p != &Ship_arrival_list; p = p->next) {
             if (stricmp_ascii(p->name, rp.name) == 0) {
                 p->flags.remove(Mission::Parse_Object_Flags::SF_Reinforcement);
-                p->arrival_delay = stamp_from_now(delay_s * 1000);
+                p->arrival_delay = stamp_from_now(int_held_product(delay_s, 1000));
                 found = true;
                 break;
             }

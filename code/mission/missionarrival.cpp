@@ -80,7 +80,8 @@ int mission_set_arrival_location(int anchor, int location, int distance, int obj
     if (location == ARRIVE_AT_LOCATION)
         return -1;
 
-    Assertion(anchor >= 0, "anchor >= 0");
+    // The anchor comes from the file: one of no team ("<any ...>") finds no
+    // ship, as an anchor that is gone finds none.
     int shipnum = -1;
     if (anchor >= 0 && (anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG))
         shipnum = arrival_random_ship_of_team(anchor);
@@ -316,7 +317,7 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
             path_mask = shipp->departure_path_mask = w.departure_paths;
         }
         if (location == DEPART_AT_DOCK_BAY) {
-            Assertion(anchor >= 0 && anchor < MAX_ANCHOR_NAMES, "anchor >= 0");
+            // An anchor of the file that names no ship leaves the bay closed.
             const char* name = anchor >= 0 && anchor < MAX_ANCHOR_NAMES ? Anchor_names[anchor] : "";
             const int anchor_ship = ship_name_lookup(name);
             if (parse_object_yet_to_arrive(name)) {

@@ -116,7 +116,10 @@ bool campaign_read_formula(int* formula, const char* assertion)
 {
     *formula = sexp_read_formula();
     if (!Kest_running) {
-        Assertion(*formula != -1, "%s", assertion);
+        // The file's formula may not read: the branch is never taken.
+        if (*formula == -1) {
+            report_warning(LOCATION, "A branch formula of the campaign could not be read (%s)", assertion);
+        }
         sexp_set_persistent_mark(*formula);
         return true;
     }

@@ -161,9 +161,17 @@ void objects_read_alternate_classes(parse_object& p)
         alt_class entry;
         const bool is_variable = get_string_or_variable(text, sizeof(text)) == 1;
         const char* class_name = text;
+        const int variable = is_variable ? get_index_sexp_variable_name(text) : -1;
+        if (is_variable && (variable < 0 || (Sexp_variables[variable].type & SEXP_VARIABLE_STRING) == 0)) {
+            // Warned of by the reader: only a text variable names a class.
+            report_warning(LOCATION, "Ship \"%s\" has an invalid Alternate Ship Class variable. Skipping this entry",
+                p.name);
+            accept_token("+Default Class:");
+            continue;
+        }
         if (is_variable) {
-            entry.variable_index = get_index_sexp_variable_name(text);
-            class_name = entry.variable_index >= 0 ? Sexp_variables[entry.variable_index].text : "";
+            entry.variable_index = variable;
+            class_name = Sexp_variables[variable].text;
         }
         entry.ship_class = ship_info_lookup(class_name);
         if (entry.ship_class < 0) {

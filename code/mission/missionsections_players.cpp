@@ -19,6 +19,8 @@
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -85,7 +87,9 @@ void players_read_team_loadout(team_loadout& loadout)
         loadout.ship_list[k] = ship_class;
         players_variable_name(loadout.ship_class_variables[k], list[i + 1]);
         loadout.ship_available[k] = list[i + 2];
-        loadout.loadout_total += list[i + 2];
+        // The counts come from the file; the total is held at the end of the integers.
+        const long long sum = static_cast<long long>(loadout.loadout_total) + list[i + 2];
+        loadout.loadout_total = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
         players_variable_name(loadout.ship_available_variables[k], list[i + 3]);
     }
 
@@ -109,9 +113,11 @@ void players_read_team_loadout(team_loadout& loadout)
                     break;
                 }
             }
-            Assertion(allowed >= 0, "i < ship_info_size()");
+            // The campaign file may allow no class at all: the mission's default stays.
             if (allowed >= 0) {
                 loadout.default_ship_class = allowed;
+            } else {
+                report_warning(LOCATION, "The campaign allows no ship class; the default ship %s is kept", name);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "mission/missionwings.h"
 
 #include "debris/debris.h"
+#include "globalincs/held_int.h"
 #include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
@@ -276,7 +277,7 @@ bool finish_ships_and_wings()
 
     for (parse_object& p : Parse_object_list) {
         if (!Kest_running && p.arrival_cue >= 0 && p.arrival_delay <= 0 && arrival_cue_true_now(p)) {
-            const int delay_ms = -p.arrival_delay * 1000;
+            const int delay_ms = int_held_product(p.arrival_delay, -1000);
             p.arrival_delay = delay_ms == 0 ? 1 : stamp_from_now(delay_ms);
         }
         create_or_list_parse_object(p);

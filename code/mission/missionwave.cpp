@@ -9,6 +9,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "gamesnd/eventmusic.h"
+#include "globalincs/held_int.h"
 #include "hud/hudwingmanstatus.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
@@ -114,7 +115,7 @@ bool wave_may_arrive_now(wing& w, int num_to_create)
     if (!cue_true_now(w.arrival_cue))
         return false;
     if (w.arrival_delay <= 0) {
-        const int delay_ms = -w.arrival_delay * 1000;
+        const int delay_ms = int_held_product(w.arrival_delay, -1000);
         w.arrival_delay = delay_ms == 0 ? 1 : stamp_from_now(delay_ms);
         if (w.arrival_delay == 0)
             return false;
@@ -141,10 +142,11 @@ bool wave_may_arrive_now(wing& w, int num_to_create)
         if (w.wave_delay_min > 0 || w.wave_delay_max > 0) {
             int delay = w.wave_delay_min;
             if (w.wave_delay_max > w.wave_delay_min)
-                delay += static_cast<int>(rand_float01() * (w.wave_delay_max - w.wave_delay_min));
+                delay = int_held(delay + static_cast<long long>(
+                                             rand_float01() * (static_cast<double>(w.wave_delay_max) - w.wave_delay_min)));
             if (Game_mode & GM_MULTIPLAYER)
-                delay += MULTI_WAVE_EXTRA_DELAY_S;
-            w.wave_delay_timestamp = stamp_from_now(delay * 1000);
+                delay = int_held_sum(delay, MULTI_WAVE_EXTRA_DELAY_S);
+            w.wave_delay_timestamp = stamp_from_now(int_held_product(delay, 1000));
             return false;
         }
         w.wave_delay_timestamp = (Game_mode & GM_MULTIPLAYER) ? stamp_from_now(MULTI_WAVE_EXTRA_DELAY_S * 1000) : 1;

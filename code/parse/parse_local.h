@@ -50,3 +50,7 @@ extern char* Parse_text_start;
 // Grows both parse buffers to needed bytes keeping their contents; pointers
 // into Parse_text (Mp, bookmarks) follow the move.
 void parse_grow_text_buffers(std::size_t needed);
+
+// Whether the mission has a text variable of the name (through Parse_services;
+// any found variable counts when no type service is given).
+bool string_variable_named(const char* name);

@@ -1,5 +1,6 @@
 #include "parse/parselo_lists.h"
 
+#include "parse/parse_local.h"
 #include "parse/parse_services.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -271,21 +272,26 @@ int stuff_loadout_list(int* ilp, int lookup_type)
         const int kind = get_string_or_variable(name, sizeof(name));
         if (kind == 1 || kind == -1) {
             const int index = list_variable_index(name);
-            if (index < 0) {
-                report_parse_problem(1, "Invalid SEXP variable name \"%s\" found in stuff_loadout_list.", name);
-            } else {
-                class_variable = index;
-                const char* text =
-                    Parse_services.sexp_variable_text != nullptr ? Parse_services.sexp_variable_text(index) : nullptr;
-                std::size_t length = text != nullptr ? std::strlen(text) : 0;
-                if (length > LOADOUT_VARIABLE_TEXT_MAX) {
-                    length = LOADOUT_VARIABLE_TEXT_MAX;
+            if (index < 0 || (kind == 1 && !string_variable_named(name))) {
+                // No class can be named: the entry and its count are skipped.
+                if (index < 0) {
+                    report_parse_problem(1, "Invalid SEXP variable name \"%s\" found in stuff_loadout_list.", name);
                 }
-                if (text != nullptr) {
-                    std::memcpy(name, text, length);
-                }
-                name[length] = '\0';
+                loadout_skip_count();
+                list_ensure_progress(entry_start);
+                continue;
             }
+            class_variable = index;
+            const char* text =
+                Parse_services.sexp_variable_text != nullptr ? Parse_services.sexp_variable_text(index) : nullptr;
+            std::size_t length = text != nullptr ? std::strlen(text) : 0;
+            if (length > LOADOUT_VARIABLE_TEXT_MAX) {
+                length = LOADOUT_VARIABLE_TEXT_MAX;
+            }
+            if (text != nullptr) {
+                std::memcpy(name, text, length);
+            }
+            name[length] = '\0';
         }
 
         int class_index = -1;

@@ -739,6 +739,14 @@ char* read_block_between(const char* start_marker, const char* end_marker, int e
     return block;
 }
 
+bool string_variable_named(const char* name)
+{
+    const int index =
+        Parse_services.get_index_sexp_variable_name != nullptr ? Parse_services.get_index_sexp_variable_name(name) : -1;
+    return index >= 0 && (Parse_services.sexp_variable_type == nullptr ||
+                             (Parse_services.sexp_variable_type(index) & SEXP_VARIABLE_STRING) != 0);
+}
+
 int get_string_or_variable(char* buffer, std::size_t buffer_size)
 {
     if (buffer == nullptr || buffer_size == 0) {
@@ -753,10 +761,12 @@ int get_string_or_variable(char* buffer, std::size_t buffer_size)
         const int index = Parse_services.get_index_sexp_variable_name != nullptr
                               ? Parse_services.get_index_sexp_variable_name(buffer)
                               : -1;
-        Assertion(index != -1, "Didn't find variable name \"%s\"", buffer);
-        if (index >= 0 && Parse_services.sexp_variable_type != nullptr) {
-            Assertion(Parse_services.sexp_variable_type(index) & SEXP_VARIABLE_STRING,
-                "Sexp_variables[sexp_variable_index].type & SEXP_VARIABLE_STRING");
+        // The name comes from the file: a missing or a number variable is bad
+        // data, reported here; the callers skip the entry.
+        if (index < 0) {
+            report_warning(LOCATION, "Didn't find variable name \"%s\"", buffer);
+        } else if (!string_variable_named(buffer)) {
+            report_warning(LOCATION, "Variable \"%s\" is no string variable", buffer);
         }
         return 1;
     }
@@ -855,8 +865,8 @@ void read_cargo_name(int* result)
         return;
     }
     if (Cargo_name_count >= MAX_CARGO) {
-        // Checked in every build: the table is a fixed array.
-        report_assertion_failure("*total < max", LOCATION);
+        // The table is a fixed array; the names come from the file.
+        report_warning(LOCATION, "The mission names more than %d cargos; \"%s\" is not kept", MAX_CARGO, name);
         return;
     }
     if (Cargo_names[Cargo_name_count] == nullptr) {

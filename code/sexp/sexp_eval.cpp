@@ -235,9 +235,12 @@ int eval_sexp(int cur_node, int condition_node)
         Current_sexp_operator.pop_back();
     }
     // A number may be any value, the marker's included (a sum in a formula
-    // text can make it); any other result is a truth or reserved value.
-    Assertion(sexp_val != UNINITIALIZED || returns_number(cur_node), "SEXP %s didn't return a value!",
-        Sexp_nodes[cur_node].text);
+    // text can make it); any other result is a truth or reserved value. The
+    // file can leave one without: an operator placed where it is not carried
+    // out (do-for-valid-arguments outside its conditional), or a script's.
+    if (sexp_val == UNINITIALIZED && !returns_number(cur_node)) {
+        report_warning(LOCATION, "SEXP %s didn't return a value!", Sexp_nodes[cur_node].text);
+    }
 
     switch (sexp_val) {
     case SEXP_KNOWN_TRUE:

@@ -14,6 +14,7 @@
 #include "sexp/sexp_variables.h"
 
 #include "camera/camera.h"
+#include "globalincs/held_int.h"
 #include "gamesequence/gamesequence.h"
 #include "localization/localize.h"
 #include "menuui/medals.h"
@@ -591,7 +592,7 @@ void sexp_send_message_list(int node)
             report_warning(LOCATION, "Encountered a NaN in sexp-send-message-list");
             return;
         }
-        delay += this_delay;
+        delay = int_held_sum(delay, this_delay);
         sexp_send_one_message(CTEXT(message), command_override(CTEXT(n)), CTEXT(priority), 1, delay);
         n = next_node(delay_node);
     }

@@ -11,6 +11,7 @@
 
 #include "ai/ai.h"
 #include "ai/autopilot.h"
+#include "globalincs/held_int.h"
 #include "menuui/medals.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
@@ -328,8 +329,7 @@ int sexp_player_is_cheating()
 
 void directive_value_add(int amount)
 {
-    const long long sum = static_cast<long long>(Directive_value) + amount;
-    Directive_value = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    Directive_value = int_held_sum(Directive_value, amount);
 }
 
 int sexp_directive_value(int node)

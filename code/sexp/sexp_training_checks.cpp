@@ -10,6 +10,7 @@
 #include "parse/string_utils.h"
 
 #include "ai/ai.h"
+#include "globalincs/held_int.h"
 #include "hud/hud.h"
 #include "hud/hudgauge.h"
 #include "hud/hudsquadmsg.h"
@@ -339,7 +340,7 @@ int sexp_training_msg(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
-    const int delay_ms = count >= 1 ? seconds * 1000 : 0;
+    const int delay_ms = count >= 1 ? int_held_product(seconds, 1000) : 0;
     if (count < 2) {
         duration = -1;
     }

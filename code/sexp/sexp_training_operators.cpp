@@ -9,6 +9,7 @@
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
 
+#include "globalincs/held_int.h"
 #include "hud/hud.h"
 #include "hud/hudgauge.h"
 #include "hud/hudsquadmsg.h"
@@ -44,7 +45,7 @@ bool read_seconds(int node, int& ms, int& early)
         early = SEXP_FALSE;
         return false;
     }
-    ms = seconds * 1000;
+    ms = int_held_product(seconds, 1000);
     return true;
 }
 

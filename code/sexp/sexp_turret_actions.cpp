@@ -522,6 +522,15 @@ int sexp_set_ets_values(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
+    // Levels outside the steps are refused before they are spread: spreading
+    // takes one pass per step it moves.
+    for (int level : {engine, shield, weapon}) {
+        if (level < 0 || level > MAX_ENERGY_INDEX) {
+            report_warning(LOCATION, "set-ets-values: energy levels (%d, %d, %d) are outside 0 to %d; they are ignored",
+                engine, shield, weapon, MAX_ENERGY_INDEX);
+            return SEXP_TRUE;
+        }
+    }
     int levels[3] = {weapon, shield, engine};
     ets_distribute_steps(levels);
 

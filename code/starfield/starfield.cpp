@@ -15,6 +15,7 @@
 #include "parse/string_utils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -617,7 +618,10 @@ void starfield_preload_background(const char* text)
             return;
         }
     }
-    Starfield_preload_list.push_back(std::atoi(text) - 1);
+    // The number comes from a formula: held to the integers before it turns
+    // into an index (one out of range is ignored when the list is used).
+    const long long number = std::clamp<long long>(std::strtoll(text, nullptr, 10), INT_MIN + 1LL, INT_MAX);
+    Starfield_preload_list.push_back(static_cast<int>(number - 1));
 }
 
 void starfield_mark_background_used(int index)

@@ -20,6 +20,7 @@
 #include "playerman/player.h"
 #include "weapon/emp.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -184,6 +185,11 @@ TEST_F(SquadOrders, ReinforcementsAndRearm)
     EXPECT_TRUE(delay == 3000 || delay == 4000 || delay == 5000) << delay;
     EXPECT_EQ(Reinforcements[0].times_used, 1);
     EXPECT_EQ(mission_log_count(LOG_PLAYER_CALLED_FOR_REINFORCEMENT, "Beta"), 1);
+    // A delay of the file whose milliseconds pass the end of the integers is
+    // held there, never wrapping round to a negative one.
+    Reinforcements[0].arrival_delay = 3000000;
+    squadmsg_call_reinforcement(0);
+    EXPECT_EQ(Wings[beta].arrival_delay, stamp_from_now(INT_MAX));
     Num_reinforcements = 0;
 
     // No support ship anywhere: one warps in.

@@ -161,3 +161,80 @@ TEST(MissionArrivals, AShipArrivingThroughAPortalShipMovesOntoItsPlane)
     EXPECT_FLOAT_EQ(pos.x, 0.0f);
     EXPECT_FLOAT_EQ(pos.y, 0.0f);
 }
+
+// An arrival near an anchor the file names as no team's "<any ...>" is the
+// file's fault: the ship arrives where it was made, in every build.
+TEST(MissionArrivals, AnAnchorOfNoTeamLeavesTheShipWhereItWasMade)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t raider = text.find("$Name: Raider");
+    const std::string hyperspace = "$Arrival Location: Hyperspace\n";
+    text.replace(text.find(hyperspace, raider), hyperspace.size(),
+        "$Arrival Location: Near Ship\n+Arrival Distance: 100\n$Arrival Anchor: <any nosuch>\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    ASSERT_EQ(GameHarness::parse_object_named("Raider")->arrival_anchor, -1);
+    ASSERT_TRUE(game.arrive("Raider"));
+    const object* raider_object = GameHarness::ship_object("Raider");
+    ASSERT_NE(raider_object, nullptr);
+    EXPECT_FLOAT_EQ(raider_object->pos.z, 800.0f);
+}
+
+// A departure into the bay of an anchor the file names as no team's: the
+// ship looks for no bay and warps out, in every build.
+TEST(MissionArrivals, ADepartureAnchorOfNoTeamWarpsOut)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t gunship = text.find("$Name: Gunship");
+    const std::string hyperspace = "$Departure Location: Hyperspace\n";
+    text.replace(text.find(hyperspace, gunship), hyperspace.size(),
+        "$Departure Location: Docking Bay\n$Departure Anchor: <any nosuch>\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    ASSERT_EQ(Ships[GameHarness::ship_index("Gunship")].departure_anchor, -1);
+    EXPECT_TRUE(mission_do_departure(GameHarness::ship_object("Gunship"), false));
+}
+
+// An arrival delay of the file whose milliseconds pass the end of the
+// integers is held there: the ship waits, never arriving at once.
+TEST(MissionArrivals, AnArrivalDelayPastTheIntegersWaits)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t raider = text.find("$Name: Raider");
+    const std::string cue = "$Arrival Cue: ( false )\n";
+    text.replace(text.find(cue, raider), cue.size(), "+Arrival Delay: 3000000\n$Arrival Cue: ( true )\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    // Its cue is true from the start: the delay became a time stamp, not the
+    // stamp of a delay that wrapped round to a negative one.
+    const parse_object* p = GameHarness::parse_object_named("Raider");
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->arrival_delay, 0);
+    game.step(3);
+    EXPECT_EQ(GameHarness::ship_index("Raider"), -1);
+}
+
+// A wave delay of the file whose milliseconds pass the end of the integers
+// is held there: the next wave's delay starts, never wrapping round to none.
+TEST(MissionArrivals, AWaveDelayPastTheIntegersWaits)
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t beta = text.find("$Name: Beta\n");
+    ASSERT_NE(beta, std::string::npos);
+    const std::size_t ships = text.find("$Ships:", beta);
+    const std::size_t after = text.find('\n', ships) + 1;
+    text.insert(after, "+Wave Delay Min: 3000000\n+Wave Delay Max: 3000000\n");
+    GameHarness game;
+    ASSERT_TRUE(game.start(text)) << game.load_log();
+    wing& w = Wings[wing_index_by_name("Beta")];
+    ASSERT_EQ(w.wave_delay_min, 3000000);
+    ASSERT_TRUE(game.destroy("Beta 1"));
+    ASSERT_TRUE(game.destroy("Beta 2"));
+    game.step();
+    ASSERT_EQ(w.current_count, 0);
+    // The next wave is asked for: its delay starts, and it waits.
+    w.wave_delay_timestamp = 0;
+    EXPECT_EQ(create_wing_wave(w, 2, false), 0);
+    EXPECT_NE(w.wave_delay_timestamp, 0);
+    EXPECT_EQ(GameHarness::ship_index("Beta 3"), -1);
+}

@@ -3,6 +3,7 @@
 #include "mission/missioncampaign.h"
 
 #include "mod_table/mod_table.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,21 @@ TEST_F(CampaignFile, MissionEntries)
     EXPECT_EQ(Campaign.num_missions, 0);
     EXPECT_EQ(Campaign.missions[0].name, nullptr);
     EXPECT_EQ(Campaign.desc, nullptr);
+}
+
+// An empty branch formula reads as no formula: the file's fault, in every
+// build warned of, and the branch never taken.
+TEST_F(CampaignFile, BranchFormulasThatDoNotReadAreWarnedOf)
+{
+    Kest_running = false;
+    player* const old_player = Player;
+    Player = &Players[0];
+    LogCapture log;
+    EXPECT_EQ(load(head() + "$Mission: one.mv2\n+Formula: ( )\n+Level: 0\n+Position: 1\n#End\n"), 0);
+    ASSERT_EQ(Campaign.num_missions, 1);
+    EXPECT_EQ(Campaign.missions[0].formula, -1);
+    EXPECT_TRUE(contains(log.text(), "A branch formula of the campaign could not be read")) << log.text();
+    Player = old_player;
 }
 
 TEST_F(CampaignFile, TreePlacesMissingAskForRealignment)

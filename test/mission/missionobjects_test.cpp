@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -719,3 +720,61 @@ TEST_F(MissionObjects, StatusInsertionKeepsBlocksTogether)
 }
 
 } // namespace
+
+// "@name" where a class is named must name a text variable of the mission:
+// any other name is warned of and its entry skipped, in every build.
+TEST_F(MissionObjects, VariablesThatNameNoTextVariableAreSkipped)
+{
+    Ship_info[0].flags.set(Ship::Class_Flags::Player_ship);
+    Ship_info[1].flags.set(Ship::Class_Flags::Player_ship);
+    Weapon_info[10].wi_flags.set(Weapon::Info_Flags::Player_allowed);
+    const std::string variables = "#Sexp_variables\n$Variables:\n(\n0 \"Counter\" \"0\" \"number\"\n"
+                                  "1 \"Leader\" \"Barge\" \"string\"\n)\n";
+    struct Case {
+        const char* alternate;    // after the start ship's class, empty for none
+        const char* ship_choices;
+        const char* weapon_pool;
+        bool loads;
+        std::size_t alternates;
+        int ships;
+        int weapons;
+        int total;                // of the team's ship counts
+        const char* warning;      // in the log
+    };
+    const Case cases[] = {
+        {"@nosuch", "( \"Wedge\" 1 )", "( )", true, 0, 1, 0, 1, "Didn't find variable name \"nosuch\""},
+        {"@Counter", "( \"Wedge\" 1 )", "( )", true, 0, 1, 0, 1, "Variable \"Counter\" is no string variable"},
+        {"@Leader", "( \"Wedge\" 1 )", "( )", true, 1, 1, 0, 1, ""},
+        {"", "( \"Wedge\" 1 @Counter 2 )", "( )", true, 0, 1, 0, 1, "Variable \"Counter\" is no string variable"},
+        {"", "( \"Wedge\" 1 @Leader 2 )", "( )", true, 0, 2, 0, 3, ""},
+        {"", "( \"Wedge\" 1 )", "( @Counter 3 \"Weapon 10\" 4 )", true, 0, 1, 1, 1,
+            "Variable \"Counter\" is no string variable"},
+        // The counts come from the file: their total is held at the end of the integers.
+        {"", "( \"Wedge\" 2147483647 \"Barge\" 2147483647 )", "( )", true, 0, 2, 0, INT_MAX, ""},
+        // A name of no variable at all in a loadout is the reader's error: the load fails.
+        {"", "( \"Wedge\" 1 @nosuch 2 )", "( )", false, 0, 0, 0, 0, "Invalid SEXP variable name \"nosuch\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.alternate) + " " + c.ship_choices + " " + c.weapon_pool);
+        mission_parts parts;
+        parts.header = variables;
+        parts.before_objects = std::string("#Players\n$Starting Shipname: Alpha 1\n$Ship Choices: ") + c.ship_choices +
+                               "\n+Weaponry Pool: " + c.weapon_pool + "\n";
+        std::string ship = mission_testing::start_ship_entry();
+        if (c.alternate[0] != '\0') {
+            const std::string after = "$Class: Wedge\n";
+            ship.insert(ship.find(after) + after.size(), std::string("$Alt Ship Class: ") + c.alternate + "\n");
+        }
+        parts.objects = ship;
+        LogCapture log;
+        ASSERT_EQ(load(parts), c.loads) << log.text();
+        EXPECT_NE(log.text().find(c.warning), std::string::npos) << log.text();
+        if (!c.loads) {
+            continue;
+        }
+        EXPECT_EQ(object("Alpha 1").alternate_classes.size(), c.alternates);
+        EXPECT_EQ(Team_loadouts[0].ship_choice_count, c.ships);
+        EXPECT_EQ(Team_loadouts[0].weapon_choice_count, c.weapons);
+        EXPECT_EQ(Team_loadouts[0].loadout_total, c.total);
+    }
+}

@@ -624,6 +624,19 @@ TEST_F(MissionSections, TeamLoadoutsAndCampaignLimits)
         EXPECT_STREQ(Start_ship_name, "Alpha 1");
         EXPECT_TRUE(check_token("#Objects"));
     }
+
+    // A campaign that allows no class at all keeps the mission's default ship.
+    std::memset(Campaign.ships_allowed, 0, sizeof(Campaign.ships_allowed));
+    Kest_running = false;
+    Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+    parse(players);
+    LogCapture log;
+    mission_read_players();
+    EXPECT_EQ(Team_loadouts[0].ship_choice_count, 0);
+    EXPECT_EQ(Team_loadouts[0].default_ship_class, 0);
+    EXPECT_TRUE(contains(log.text(), "The campaign allows no ship class; the default ship Wedge is kept"));
+    EXPECT_TRUE(check_token("#Objects"));
+
     Game_mode = old_mode;
     Ship_info.clear();
     Weapon_info.clear();

@@ -627,9 +627,11 @@ TEST_F(Readers, CargoNamesAreBoundedAndCounted)
         read_cargo_name(&index);
         EXPECT_EQ(index, i);
     }
-    kest::testing::ScopedExceptionMode exceptions;
+    // One more is the file's fault: warned of, in every build, and not kept.
     use_text("$Cargo 1: one too many\n");
-    EXPECT_THROW(read_cargo_name(&index), os::dialogs::AssertException);
+    EXPECT_EQ(warning_of([&] { read_cargo_name(&index); }),
+        "The mission names more than " + std::to_string(MAX_CARGO) + " cargos; \"one too many\" is not kept");
+    EXPECT_EQ(index, -1);
     EXPECT_EQ(Cargo_name_count, MAX_CARGO);
     Cargo_name_count = 0;
 }

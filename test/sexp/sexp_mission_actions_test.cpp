@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,6 +323,20 @@ TEST_F(MissionActions, MessageListsAndRandomMessages)
     }
     std::sort(stamps.begin(), stamps.end());
     EXPECT_EQ(stamps, (std::vector<int>{expected[0], expected[1], expected[2]}));
+    clear_queue();
+
+    // The delays add up held at the end of the integers, never wrapping round
+    // to a message sent at once.
+    game.evaluate("( send-message-list \"Alpha 2\" \"high\" \"Welcome\" 2000000000 \"Alpha 2\" \"high\" \"Welcome\" "
+                  "2000000000 )");
+    stamps.clear();
+    for (const queued& m : queue()) {
+        stamps.push_back(m.min_delay_stamp);
+    }
+    std::vector<int> held = {stamp_from_now(2000000000), stamp_from_now(INT_MAX)};
+    std::sort(stamps.begin(), stamps.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(stamps, held);
     clear_queue();
 
     const FormulaEvaluation partial =

@@ -425,27 +425,17 @@ TEST_F(SexpRoutes, ResultRules)
 }
 
 // do-for-valid-arguments means something only as an action of an argument
-// conditional; evaluated on its own it warns and has no value.
+// conditional; a mission may put it anywhere, and evaluated on its own it
+// warns in every build and has no value.
 TEST_F(SexpRoutes, DoForValidArgumentsAloneHasNoValue)
 {
     const int root = read("( do-for-valid-arguments ( do-nothing ) )");
     const int warnings = warning_count;
     Cmdline_noninteractive = true;
-#if KEST_EXTRA_CHECKS
-    kest::testing::ScopedExceptionMode exceptions;
-    try {
-        eval_sexp(root);
-        FAIL() << "no assertion";
-    } catch (const os::dialogs::AssertException& error) {
-        EXPECT_NE(std::string(error.what()).find("SEXP do-for-valid-arguments didn't return a value!"),
-            std::string::npos)
-            << error.what();
-    }
-#else
     SexpLog log;
     eval_sexp(root);
     EXPECT_TRUE(log.contains("do-for-valid-arguments was encountered in eval_sexp()!"));
-#endif
-    EXPECT_EQ(warning_count, warnings + 1);
+    EXPECT_TRUE(log.contains("SEXP do-for-valid-arguments didn't return a value!"));
+    EXPECT_EQ(warning_count, warnings + 2);
     EXPECT_TRUE(Current_sexp_operator.empty());
 }

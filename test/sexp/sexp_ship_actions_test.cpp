@@ -549,6 +549,10 @@ TEST_F(ShipActions, EnergyLevelsForEachShipFromAFreshCopy)
         {"( set-ets-values 0 0 12 \"Alpha 2\" )", 0, 0, 12},
         // A ship not present ends the list.
         {"( set-ets-values 6 6 0 \"Raider\" \"Alpha 2\" )", 0, 0, 12},
+        // A level outside the steps is refused before any is spread.
+        {"( set-ets-values 13 0 0 \"Alpha 2\" )", 0, 0, 12},
+        {"( set-ets-values 0 0 ( - 0 2000000000 ) \"Alpha 2\" )", 0, 0, 12},
+        {"( set-ets-values 2147483647 2147483647 2147483647 \"Alpha 2\" )", 0, 0, 12},
     };
     for (const ets_case& c : cases) {
         SCOPED_TRACE(c.text);

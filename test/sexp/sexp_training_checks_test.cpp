@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -172,6 +173,9 @@ TEST_F(TrainingChecks, TrainingMessagesFollowTheirEvent)
         {"( training-msg \"Welcome\" \"Hint\" 2 )", 0, 1, hint, stamp_ticker + 2000, -1},
         {"( training-msg \"Welcome\" \"Hint\" 0 7 )", 0, 1, hint, 1, 7},
         {"( training-msg \"Welcome\" \"Hint\" -1 )", 0, 1, hint, 0, -1},
+        // A delay whose milliseconds pass the ends of the integers is held there.
+        {"( training-msg \"Welcome\" \"Hint\" 3000000 )", 0, 1, hint, stamp_from_now(INT_MAX), -1},
+        {"( training-msg \"Welcome\" \"Hint\" -3000000 )", 0, 1, hint, 0, -1},
         // A delay or duration that is not a number queues nothing.
         {"( training-msg \"Welcome\" \"Hint\" ( hits-left \"Raider\" ) )", 0, 1, -1, 0, 0},
         {"( training-msg \"Welcome\" \"Hint\" 1 ( hits-left \"Raider\" ) )", 0, 1, -1, 0, 0},
