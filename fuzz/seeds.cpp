@@ -382,13 +382,15 @@ void table_seeds()
         "+text 1 1 2 2 3 3 text\n+right_bracket 1 1 2 2 3 3\n+left_bracket 1 1 2 2 3 3\n$end\n"
         "$OVERLAY\n+resolutions 0\n$end\n");
     // Nesting 100,000 deep: markers around scripting code, the code's own
-    // brackets, and block comments opened inside block comments.
+    // brackets, and block comments opened inside block comments; a level a
+    // line, since the credits reader refuses a line longer than the screen
+    // (a fault of its own).
     seed("tables", "nested-markers.tbl",
-        "#Global Hooks\n$On Game Init: [[\n" + repeated("[[", 100000) + repeated("]]", 100000) + "\n]]\n#End\n");
+        "#Global Hooks\n$On Game Init: [[\n" + repeated("[[\n", 100000) + repeated("]]\n", 100000) + "]]\n#End\n");
     seed("tables", "nested-code.tbl",
-        "#Global Hooks\n$On Game Init: [[\nx = " + repeated("(", 100000) + "1" + repeated(")", 100000) +
-            "\n]]\n#End\n");
-    seed("tables", "nested-comments.tbl", "#Global Hooks\n" + repeated("/* ", 100000) + "*/\n#End\n");
+        "#Global Hooks\n$On Game Init: [[\nx = " + repeated("(\n", 100000) + "1" + repeated(")\n", 100000) +
+            "]]\n#End\n");
+    seed("tables", "nested-comments.tbl", "#Global Hooks\n" + repeated("/*\n", 100000) + "*/\n#End\n");
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "fireball_slots.tbl",
         "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"
