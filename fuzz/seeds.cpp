@@ -31,6 +31,17 @@ void seed(const char* target, const std::string& name, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The text repeated count times.
+std::string repeated(const std::string& text, std::size_t count)
+{
+    std::string out;
+    out.reserve(text.size() * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 std::vector<uint8_t> pattern(std::size_t size, int step)
 {
     std::vector<uint8_t> out(size);
@@ -289,6 +300,23 @@ void model_seeds()
     for (int version : {1902, 2004, 2117}) {
         seed("model", "every-part-" + std::to_string(version) + ".pof", mw::encode(every_part_model(version)));
     }
+    // Submodels each the child of the one before, past the bound of levels,
+    // and in a loop.
+    mw::Model chain = mw::sample_box();
+    std::vector<int32_t> parents{-1};
+    for (int i = 1; i < 4000; ++i) {
+        mw::Submodel link;
+        link.name = "s" + std::to_string(i);
+        link.parent = -1;
+        link.radius = 1.0f;
+        chain.submodels.push_back(link);
+        parents.push_back(i - 1);
+    }
+    std::string file = mw::encode(chain);
+    mw::relink_parents(file, parents);
+    seed("model", "deep-chain.pof", file);
+    mw::patch_int(file, mw::find_chunk(file, "OBJ2") + 16, static_cast<int32_t>(parents.size()) - 1);
+    seed("model", "looped-chain.pof", file);
 }
 
 // The built-in team and species tables and the sample tables, and a few
@@ -354,6 +382,16 @@ void table_seeds()
         "$Overlay\n+resolutions 3\n+font 1 2 3\n+pline 2\n1 2 3 4\n5 6 7 8\n9 10 11 12\n"
         "+text 1 1 2 2 3 3 text\n+right_bracket 1 1 2 2 3 3\n+left_bracket 1 1 2 2 3 3\n$end\n"
         "$OVERLAY\n+resolutions 0\n$end\n");
+    // Nesting 100,000 deep: markers around scripting code, the code's own
+    // brackets, and block comments opened inside block comments; a level a
+    // line, since the credits reader refuses a line longer than the screen
+    // (a fault of its own).
+    seed("tables", "nested-markers.tbl",
+        "#Global Hooks\n$On Game Init: [[\n" + repeated("[[\n", 100000) + repeated("]]\n", 100000) + "]]\n#End\n");
+    seed("tables", "nested-code.tbl",
+        "#Global Hooks\n$On Game Init: [[\nx = " + repeated("(\n", 100000) + "1" + repeated(")\n", 100000) +
+            "]]\n#End\n");
+    seed("tables", "nested-comments.tbl", "#Global Hooks\n" + repeated("/*\n", 100000) + "*/\n#End\n");
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "fireball_slots.tbl",
         "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"
@@ -1081,6 +1119,8 @@ void luajson_seeds()
     seed("luajson", "function.bin", std::string(function, sizeof(function)));
     const char deep[] = {4, 1, 10, 0x00, 0x08};
     seed("luajson", "deep.bin", std::string(deep, sizeof(deep)));
+    // Nesting steps until the target's cap of tables, past the bound.
+    seed("luajson", "deeper.bin", "\x04\x01" + repeated(std::string("\x0a\xff\x0f", 3), 4));
 }
 
 // Bytes a script keeps: serialised values (a table, a number, a text with a
@@ -1092,6 +1132,7 @@ void scriptfile_seeds()
     seed("scriptfile", "text.bin", std::string("\0\"a\\u0000b\"", 11));
     seed("scriptfile", "lines.bin", "12 3.5e1\r\nsecond line\n  -7e\n");
     seed("scriptfile", "deep.bin", std::string(1, '\0') + std::string(3000, '[') + std::string(3000, ']'));
+    seed("scriptfile", "deeper.bin", std::string(1, '\0') + repeated("[", 100000) + repeated("]", 100000));
     // A table the parsing library reads; its first bytes keep many files open.
     seed("scriptfile", "table.tbl", "\x08\x4f$Name: fast\n+Flag: 7\n$Name: 2.5\n#End\n");
 }
@@ -1292,6 +1333,11 @@ void pilot_seeds()
     };
     seed("pilot", "pilot.json", file(2));
     seed("pilot", "version0.json", file(0));
+    // A member nested past the reader's bound, and one at it.
+    for (const std::size_t arrays : {std::size_t{100000}, std::size_t{2047}}) {
+        seed("pilot", "deep" + std::to_string(arrays) + ".json",
+            "{\"deep\": " + repeated("[", arrays) + repeated("]", arrays) + "," + file(2).substr(1));
+    }
     // Flags as binary sections: id 1, size, then the values.
     const char binary[] = {'\x50', '\x4c', '\x52', '\x5f', 2, 1, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0};
     seed("pilot", "binary.bin", std::string(binary, sizeof(binary)));
@@ -1454,6 +1500,11 @@ void html_seeds()
     seed("html", "include.rml",
         "<html><body><include src='data/interface/markup/part.rml'/><include/>"
         "<include src='data/interface/markup/self.rml'>x</include><p style='-sound: A(pressed)'>p</p></body></html>");
+    // Elements 100,000 deep (or as deep as 1 MB holds), with end tags that
+    // close nothing and misnested ones the HTML parser rearranges.
+    seed("html", "deep.rml", "<html><body>" + repeated("<div>", 100000) + "x</body></html>");
+    seed("html", "deep-stray-ends.rml", "<html><body>" + repeated("<div></span>", 80000) + "x</body></html>");
+    seed("html", "deep-misnested.rml", "<html><body>" + repeated("<i><p></i>", 90000) + "x</body></html>");
     seed("html", "fragment.rml", "<p onclick='x()'>XSTR(\"a\", -1) $quote <!-- <include src='x'/> --></p>");
 }
 

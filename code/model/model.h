@@ -31,6 +31,10 @@ constexpr int MAX_SPLIT_PLANE = 5;
 constexpr int MAX_INS_FACES = 128;
 constexpr int MAX_INS_VECS = 81;
 constexpr int MAX_DEBRIS_OBJECTS = 32;
+// Submodels nest at most this many levels (one without a parent is level 1);
+// the reader refuses a deeper model. Drawing, collisions and the derived data
+// walk the tree recursively, a level a call.
+constexpr int MAX_SUBMODEL_DEPTH = 256;
 constexpr int MAX_MODEL_INSIGNIAS = 6;
 constexpr int MAX_SHIP_BAY_PATHS = 31;
 // Slots of a docking bay.

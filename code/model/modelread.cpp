@@ -1070,7 +1070,8 @@ bool read_chunk(model_read& mr, int id, chunk_reader& r)
 }
 
 // What can only be checked once every chunk is in: the model has submodels,
-// no submodel is its own ancestor, and the bays name paths that exist.
+// no submodel is its own ancestor or nests deeper than MAX_SUBMODEL_DEPTH,
+// and the bays name paths that exist.
 bool check_cross_references(model_read& mr)
 {
     polygon_model* pm = mr.pm;
@@ -1078,15 +1079,36 @@ bool check_cross_references(model_read& mr)
         report_warning(LOCATION, "Model <%s>: Models without any submodels are not supported!", mr.file());
         return false;
     }
+    // Each submodel's level (1 for one without a parent), found once: a walk
+    // up a parent chain stops at a submodel whose level is known, so the
+    // check takes time in proportion to the submodels however deep they nest.
+    constexpr int unknown = 0;
+    constexpr int on_walk = -1;
+    std::vector<int> level(static_cast<std::size_t>(pm->n_models), unknown);
+    std::vector<int> walk;
     for (int i = 0; i < pm->n_models; ++i) {
-        int steps = 0;
-        for (int p = pm->submodel[i].parent; p >= 0; p = pm->submodel[p].parent) {
-            if (++steps > pm->n_models) {
-                report_warning(LOCATION,
-                    "Submodel '%s' of model '%s' is its own ancestor; the model is not loaded.\n",
-                    pm->submodel[i].name, mr.file());
-                return false;
-            }
+        walk.clear();
+        int p = i;
+        while (p >= 0 && level[static_cast<std::size_t>(p)] == unknown) {
+            level[static_cast<std::size_t>(p)] = on_walk;
+            walk.push_back(p);
+            p = pm->submodel[p].parent;
+        }
+        if (p >= 0 && level[static_cast<std::size_t>(p)] == on_walk) {
+            report_warning(LOCATION, "Submodel '%s' of model '%s' is its own ancestor; the model is not loaded.\n",
+                pm->submodel[p].name, mr.file());
+            return false;
+        }
+        int at = p >= 0 ? level[static_cast<std::size_t>(p)] : 0;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+            level[static_cast<std::size_t>(*it)] = ++at;
+        }
+        if (at > MAX_SUBMODEL_DEPTH) {
+            report_warning(LOCATION,
+                "Submodel '%s' of model '%s' nests %d levels deep where at most %d are supported; the model is not "
+                "loaded.\n",
+                pm->submodel[i].name, mr.file(), at, MAX_SUBMODEL_DEPTH);
+            return false;
         }
     }
     std::strcpy(mr.chunk_name, "DOCK");

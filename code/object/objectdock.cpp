@@ -14,6 +14,8 @@
 #include <memory>
 #include <new>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 bool (*Dock_trees_permitted_hook)() = nullptr;
 void (*Parse_initial_dock_hook)(parse_object* p, parse_object* parent) = nullptr;
@@ -752,29 +754,57 @@ void parse_dock_clear_links(parse_object* p)
 }
 
 namespace {
-void parse_dock_walk_tree(parse_object* p, dock_walk_info* infop, parse_dock_function function,
-    std::unordered_set<const parse_object*>& visited)
+// The parse-time walks keep their own stack: a mission file can dock any
+// number of ships in one chain, and a walk that recursed once a ship would
+// run out of the thread's stack on a long one.
+
+// Visits each parse object of p's group once, p first, then depth first
+// along the links in their order, until the function sets stop_walk.
+void parse_dock_walk_tree(parse_object* p, dock_walk_info* infop, parse_dock_function function)
 {
-    if (!visited.insert(p).second) {
-        return;
-    }
+    std::unordered_set<const parse_object*> visited;
+    visited.insert(p);
     function(p, infop);
-    for (parse_dock_link* link = p->initial_docks; link != nullptr && !infop->stop_walk; link = link->next) {
-        parse_dock_walk_tree(link->partner, infop, function, visited);
+    // The next link to follow of each object on the way down.
+    std::vector<parse_dock_link*> pending{p->initial_docks};
+    while (!pending.empty() && !infop->stop_walk) {
+        parse_dock_link* link = pending.back();
+        if (link == nullptr) {
+            pending.pop_back();
+            continue;
+        }
+        pending.back() = link->next;
+        parse_object* partner = link->partner;
+        if (!visited.insert(partner).second) {
+            continue;
+        }
+        function(partner, infop);
+        pending.push_back(partner->initial_docks);
     }
 }
 
-void parse_dock_link_walk(parse_object* p, parse_object* parent)
+// Marks the objects docked to the leader handled, each given to the hook
+// with the object it was reached from, in the order of a depth-first walk.
+void parse_dock_link_walk(parse_object* leader)
 {
-    if (p->flags[Mission::Parse_Object_Flags::SF_Dock_handled]) {
-        return;
-    }
-    p->flags.set(Mission::Parse_Object_Flags::SF_Dock_handled);
-    if (Parse_initial_dock_hook != nullptr) {
-        Parse_initial_dock_hook(p, parent);
-    }
-    for (parse_dock_link* link = p->initial_docks; link != nullptr; link = link->next) {
-        parse_dock_link_walk(link->partner, p);
+    std::vector<std::pair<parse_object*, parse_dock_link*>> pending{{leader, leader->initial_docks}};
+    while (!pending.empty()) {
+        parse_dock_link* link = pending.back().second;
+        if (link == nullptr) {
+            pending.pop_back();
+            continue;
+        }
+        pending.back().second = link->next;
+        parse_object* parent = pending.back().first;
+        parse_object* p = link->partner;
+        if (p->flags[Mission::Parse_Object_Flags::SF_Dock_handled]) {
+            continue;
+        }
+        p->flags.set(Mission::Parse_Object_Flags::SF_Dock_handled);
+        if (Parse_initial_dock_hook != nullptr) {
+            Parse_initial_dock_hook(p, parent);
+        }
+        pending.emplace_back(p, p->initial_docks);
     }
 }
 } // namespace
@@ -794,9 +824,7 @@ void parse_dock_evaluate_all_docked_objects(parse_object* p, dock_walk_info* inf
         }
         return;
     }
-    // One mark per parse object of the group.
-    std::unordered_set<const parse_object*> visited;
-    parse_dock_walk_tree(p, infop, function, visited);
+    parse_dock_walk_tree(p, infop, function);
 }
 
 void parse_dock_link_initially_docked(parse_object* p)
@@ -807,7 +835,5 @@ void parse_dock_link_initially_docked(parse_object* p)
     Assertion(p->flags[Mission::Parse_Object_Flags::SF_Dock_leader],
         "objp->flags[Mission::Parse_Object_Flags::SF_Dock_leader]");
     p->flags.set(Mission::Parse_Object_Flags::SF_Dock_handled);
-    for (parse_dock_link* link = p->initial_docks; link != nullptr; link = link->next) {
-        parse_dock_link_walk(link->partner, p);
-    }
+    parse_dock_link_walk(p);
 }

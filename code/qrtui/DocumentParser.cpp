@@ -7,6 +7,7 @@
 #include "localization/localize.h"
 
 #include <cctype>
+#include <iterator>
 #include <vector>
 
 namespace qrtui {
@@ -173,21 +174,29 @@ bool DocumentParser::OpenElement(const std::string& name, bool self_closing)
             return true;
         }
     }
-    if (m_shared->open_elements >= Max_nesting) {
+    if (m_shared->open_elements.size() >= static_cast<std::size_t>(Max_nesting)) {
         if (!m_shared->nesting_reported) {
             ReportError("elements nested too deeply; '" + name + "' and the elements below it are left out");
             m_shared->nesting_reported = true;
         }
         return false;
     }
-    ++m_shared->open_elements;
+    m_shared->open_elements.push_back(name);
     return true;
 }
 
-void DocumentParser::CloseElement()
+void DocumentParser::CloseElement(const std::string& name)
 {
-    if (m_shared->open_elements > 0) {
-        --m_shared->open_elements;
+    // Only an end tag of an open element closes one, and only that one: the
+    // HTML parser ignores the others, and where it closes the elements inside
+    // too it can open copies of them again (misnested formatting tags), so a
+    // count that dropped them could let the tree grow past the bound.
+    std::vector<std::string>& open = m_shared->open_elements;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (*it == name) {
+            open.erase(std::next(it).base());
+            return;
+        }
     }
 }
 
@@ -249,7 +258,13 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
     const char next = text[pos + 1];
     if (next == '!' || next == '?' || next == '/') {
         if (next == '/') {
-            CloseElement();
+            std::size_t name_end = pos + 2;
+            while (name_end < text.size() && is_tag_name_char(text[name_end])) {
+                ++name_end;
+            }
+            if (name_end > pos + 2) {
+                CloseElement(lower(text.substr(pos + 2, name_end - pos - 2)));
+            }
         }
         const std::size_t close = text.find('>', pos + 1);
         return pass_through(close == std::string::npos ? text.size() : close + 1);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qrtui {
 
@@ -65,11 +66,12 @@ private:
     struct Shared {
         std::size_t size_left = Max_included_size;
         int includes_left = Max_includes;
-        int open_elements = 0;
+        // The names of the elements open, outermost first.
+        std::vector<std::string> open_elements;
         bool nesting_reported = false;
     };
     bool OpenElement(const std::string& name, bool self_closing);
-    void CloseElement();
+    void CloseElement(const std::string& name);
 
     std::shared_ptr<Shared> m_shared;
 };

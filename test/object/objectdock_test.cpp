@@ -7,10 +7,13 @@
 #include "osapi/dialogs.h"
 
 #include "kest_testing.h"
+#include "thread_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace object_test;
@@ -250,6 +253,50 @@ TEST_F(Docking, ParseObjectsDockByNameAndTheLeaderDocksItsGroup)
     // A moved list keeps its links with their owners.
     std::vector<parse_object> moved = std::move(list);
     EXPECT_EQ(parse_dock_get_first_docked_object(&moved[0]), &moved[1]);
+}
+
+// A mission can dock any number of ships in one chain: the parse-time walks
+// go along a chain of 100,000 on the program's smallest thread stack, every
+// ship once, in the order of the chain.
+TEST_F(Docking, ParseObjectWalksGoAlongAChainOfAnyLength)
+{
+    constexpr int count = 100000;
+    std::vector<parse_object> list(count);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::snprintf(list[i].name, sizeof(list[i].name), "s%zu", i);
+    }
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        parse_dock_link_objects(&list[i], "aft", &list[i + 1], "bow");
+    }
+    list[0].flags.set(Mission::Parse_Object_Flags::SF_Dock_leader);
+
+    std::vector<const parse_object*> walked;
+    std::vector<std::pair<const parse_object*, const parse_object*>> linked;
+    static std::vector<const parse_object*>* Walked;
+    static std::vector<std::pair<const parse_object*, const parse_object*>>* Linked;
+    Walked = &walked;
+    Linked = &linked;
+    Parse_initial_dock_hook = [](parse_object* p, parse_object* parent) { Linked->emplace_back(p, parent); };
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(), [&] {
+        dock_walk_info info{};
+        parse_dock_evaluate_all_docked_objects(
+            &list[0], &info, [](parse_object* p, dock_walk_info*) { Walked->push_back(p); });
+        parse_dock_link_initially_docked(&list[0]);
+    }));
+    Parse_initial_dock_hook = nullptr;
+
+    ASSERT_EQ(walked.size(), static_cast<std::size_t>(count));
+    ASSERT_EQ(linked.size(), static_cast<std::size_t>(count) - 1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ASSERT_EQ(walked[i], &list[i]) << i;
+    }
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        ASSERT_EQ(linked[i - 1].first, &list[i]) << i;
+        ASSERT_EQ(linked[i - 1].second, &list[i - 1]) << i;
+    }
+    for (parse_object& p : list) {
+        parse_dock_clear_links(&p);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "parse_fixture.h"
 
 #include "math/vecmat.h"
+#include "thread_stack.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -409,6 +411,51 @@ TEST_F(Readers, BlocksBetweenNestedMarkers)
         FAIL() << "no report";
     } catch (const os::dialogs::ErrorException& e) {
         EXPECT_NE(std::string(e.what()).find("Unclosed pair of \"[\" and \"]\" on line 1 in file"), std::string::npos);
+    }
+}
+
+// The table text's nested forms are read by loops, not by calls a level
+// deep: markers nested 100,000 deep, and a block comment opened again 100,000
+// times, read on the program's smallest thread stack.
+TEST_F(Readers, NestingOfAnyDepthReadsOnTheSmallestStack)
+{
+    constexpr std::size_t deep = 100000;
+    std::string comments = "a ";
+    for (std::size_t i = 0; i < deep; ++i) {
+        comments += "/* ";
+    }
+    comments += "*/ b";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<std::string()> read; // what is read, up to the end of the line
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nested markers", std::string(deep, '[') + "x" + std::string(deep, ']') + " after",
+            [] {
+                char* block = read_block_between("[", "]");
+                const std::string read = block != nullptr ? std::string(block) + "|" + rest_of_line() : "(none)";
+                std::free(block);
+                return read;
+            },
+            std::string(deep - 1, '[') + "x" + std::string(deep - 1, ']') + "| after"},
+        // The comment's pieces of line end in line breaks of their own.
+        {"block comments opened in block comments", comments,
+            [] {
+                std::string text = Parse_text;
+                text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+                return text;
+            },
+            "a  b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        use_text(c.text);
+        std::string read;
+        ASSERT_NO_FATAL_FAILURE(
+            kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(), [&] { read = c.read(); }));
+        EXPECT_EQ(read, c.expected);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "imagewriters.h"
 #include "kest_testing.h"
 #include "pilotfile_fixture.h"
+#include "thread_stack.h"
 
 #include <gtest/gtest.h>
 #include <jansson.h>
@@ -396,6 +397,49 @@ TEST_F(PlayerFile, DamagedFilesFailWithALineNamingTheProblem)
     LogCapture log;
     EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
     EXPECT_NE(log.text().find("PLR => Failed to parse JSON: Error while reading pilot file! 1:"), std::string::npos);
+}
+
+// The JSON reader nests values at most JSON_PARSER_MAX_DEPTH levels (the
+// document's object is level 1) and refuses a deeper file before anything is
+// read from it; a pilot file with a member nested to the bound reads, on the
+// program's smallest thread stack, as the pilot it holds.
+TEST_F(PlayerFile, NestingPastTheReadersBoundIsRefusedAndTheBoundReads)
+{
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    const std::string good = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
+    ASSERT_EQ(good.front(), '{');
+
+    struct Case {
+        const char* what;
+        int levels; // of the whole document
+        bool reads;
+    };
+    const Case cases[] = {
+        {"100000 levels", 100000, false},
+        {"one past the bound", JSON_PARSER_MAX_DEPTH + 1, false},
+        {"the bound", JSON_PARSER_MAX_DEPTH, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t arrays = static_cast<std::size_t>(c.levels) - 1;
+        const std::string deep = "{\"unknown\": " + std::string(arrays, '[') + std::string(arrays, ']') + ",";
+        kest::testing::write_file(folder().file("data/players/Bluejay.json"), deep + good.substr(1));
+        LogCapture log;
+        bool read = false;
+        ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(),
+            [&] { read = Pilot_file.read_player_file("Bluejay"); }));
+        const std::string text = log.text();
+        EXPECT_EQ(read, c.reads) << text;
+        if (c.reads) {
+            EXPECT_EQ(Pilot_file.all_time_stats().score, 1500);
+        } else {
+            EXPECT_NE(text.find("PLR => Failed to parse JSON: Error while reading pilot file! 1: maximum parsing depth "
+                                "reached"),
+                std::string::npos)
+                << text;
+        }
+    }
 }
 
 // The JSON encoding makes every text UTF-8, reading any other as ISO-8859-1

@@ -2,6 +2,7 @@
 // the check of "-sound" style values, on the recording back end.
 #include "qrtui_fixture.h"
 
+#include "qrtui/DocumentParser.h"
 #include "qrtui/SoundPlugin.h"
 #include "qrtui/elements/AnimationElement.h"
 #include "qrtui/elements/ScrollingTextElement.h"
@@ -9,7 +10,9 @@
 #include "gamesnd/gamesnd.h"
 
 #include "kest_testing.h"
+#include "thread_stack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -357,6 +360,53 @@ TEST_F(RocketLimits, ElementsNestAtMost128Deep)
     EXPECT_NE(document->GetElementById("after"), nullptr);
     EXPECT_EQ(count_of(log, "elements nested too deeply; 'div' and the elements below it are left out"), 1) << log;
     m_engine.frame();
+}
+
+// However its end tags are written (none, ones that close nothing, ones the
+// HTML parser moves elements around for), a document 100,000 elements deep
+// becomes a tree no deeper than the bound, which loads and lays out on the
+// program's smallest thread stack.
+TEST_F(RocketLimits, NoEndTagsMakeATreeDeeperThanTheBound)
+{
+    struct Case {
+        const char* what;
+        std::string repeated;
+    };
+    const Case cases[] = {
+        {"start tags only", "<div class='n'>"},
+        {"end tags of elements never opened", "<div class='n'></span>"},
+        {"empty end tags", "<div class='n'></>"},
+        {"misnested formatting elements", "<b><div class='n'></b>"},
+        {"paragraphs in formatting elements", "<i><p class='n'></i>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string markup = "<html><body>";
+        for (int i = 0; i < 100000; ++i) {
+            markup += c.repeated;
+        }
+        markup += "x</body></html>";
+        int deepest = 0;
+        std::size_t elements = 0;
+        ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(), [&] {
+            kest::testing::LogCapture capture;
+            qrtui::Document* document = m_engine.show_text(markup);
+            ASSERT_NE(document, nullptr);
+            m_engine.frame();
+            const litehtml::elements_vector all = document->GetRootElement()->select_all("*");
+            elements = all.size();
+            for (const litehtml::element::ptr& element : all) {
+                int depth = 0;
+                for (litehtml::element::ptr e = element; e; e = e->parent()) {
+                    ++depth;
+                }
+                deepest = std::max(deepest, depth);
+            }
+            m_engine.context().UnloadAllDocuments();
+        }));
+        EXPECT_GT(elements, 100u);
+        EXPECT_LE(deepest, qrtui::DocumentParser::Max_nesting + 1);
+    }
 }
 
 TEST_F(RocketLimits, TablesNestAtMost8Deep)

@@ -954,6 +954,25 @@ std::size_t find_chunk(const std::string& file, const char* id, int nth)
     return std::string::npos;
 }
 
+void relink_parents(std::string& file, const std::vector<int32_t>& parents)
+{
+    std::size_t position = 8;
+    while (position + 8 <= file.size()) {
+        const int32_t size = read_int(file, position + 4);
+        if (size < 0) {
+            break;
+        }
+        // The chunk's body opens with the submodel's number, radius and parent.
+        if (file.compare(position, 4, "OBJ2", 4) == 0 && size >= 12) {
+            const int32_t number = read_int(file, position + 8);
+            if (number >= 0 && static_cast<std::size_t>(number) < parents.size()) {
+                patch_int(file, position + 16, parents[static_cast<std::size_t>(number)]);
+            }
+        }
+        position += 8 + static_cast<std::size_t>(size);
+    }
+}
+
 void patch_int(std::string& file, std::size_t offset, int32_t value)
 {
     std::string bytes;

@@ -299,5 +299,10 @@ bool write_file(const std::string& path, const std::string& bytes);
 std::size_t find_chunk(const std::string& file, const char* id, int nth = 0);
 // Overwrites four bytes with a little-endian int.
 void patch_int(std::string& file, std::size_t offset, int32_t value);
+// Gives every submodel chunk the parent parents[its number] (numbers past the
+// list are left alone), in one walk over the chunks. encode follows every
+// submodel's parent chain, so a model nested thousands deep, or one whose
+// parents loop, is encoded flat and relinked with this.
+void relink_parents(std::string& file, const std::vector<int32_t>& parents);
 
 } // namespace modelwriter

@@ -10,6 +10,8 @@
 
 #include "libs/jansson/json.h"
 
+#include "thread_stack.h"
+
 #include <gtest/gtest.h>
 
 #include <jansson.h>
@@ -219,6 +221,59 @@ TEST_F(LuaSerialize, TheByteFormReadsBackAsDeepAsItIsWritten)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text, length), std::string("c\0d", 3));
     lua_settop(L, 0);
+}
+
+// Both ways on the program's smallest thread stack: nesting past the bound
+// (by far, or by one) is refused with its error, the bound itself is read and
+// written, and a table holding itself is refused.
+TEST_F(LuaSerialize, NestingIsBoundedBothWaysOnTheSmallestStack)
+{
+    const int max = luacpp::LUA_JSON_MAX_DEPTH;
+    struct nesting_case {
+        const char* what;
+        bool reading;        // JSON text read into a value, or a value written
+        std::string input;   // the text, or the chunk that makes the value
+        const char* refused; // what the error says, "" for none
+    };
+    auto arrays = [](int n) {
+        const auto count = static_cast<std::size_t>(n);
+        return std::string(count, '[') + std::string(count, ']');
+    };
+    const char* const too_deep = "Cannot serialize values nested deeper than 2048 levels!";
+    const nesting_case cases[] = {
+        {"reading 100000 levels", true, arrays(100000), "maximum parsing depth reached"},
+        {"reading one past the bound", true, arrays(max + 1), "maximum parsing depth reached"},
+        {"reading the bound", true, arrays(max), ""},
+        {"writing 100000 levels", false, nested_tables(100000), too_deep},
+        {"writing one past the bound", false, nested_tables(max + 1), too_deep},
+        {"writing the bound", false, nested_tables(max), ""},
+        {"writing a table holding itself", false, "local t = {} t[1] = {t} return t",
+            "Cannot serialize a table that contains itself!"},
+    };
+    for (const nesting_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LuaValue value = c.reading ? LuaValue() : value_of(c.input);
+        std::string error;
+        ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(), [&] {
+            try {
+                if (c.reading) {
+                    const LuaValue back = luacpp::deserialize_json_text(L, c.input.data(), c.input.size());
+                    EXPECT_EQ(back.get_value_type(), luacpp::ValueType::TABLE);
+                } else {
+                    const std::vector<std::uint8_t> bytes = luacpp::serialize_value(value);
+                    EXPECT_EQ(bytes.size(), 1 + 2 * (static_cast<std::size_t>(max) - 1) + 2);
+                }
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        }));
+        if (c.refused[0] == '\0') {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        }
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
 }
 
 TEST_F(LuaSerialize, TheTableConversionsChooseTheirForm)
