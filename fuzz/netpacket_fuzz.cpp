@@ -255,6 +255,7 @@ void clear_game()
     Netgame = netgame_info();
     multi_endgame_init();
     multi_join_reset();
+    multi_join_forget_addresses();
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
     multi_ingame_join_reset();

@@ -155,6 +155,7 @@ struct net_player_record {
     stamp invul_timestamp = -1;         // when the ship's respawn protection ends
     stamp join_ship_update_stamp = 1;   // ship updates for an in-game joiner are due
     std::int64_t reliable_wait_since = -1; // calendar seconds since the master waits for its connection
+    int joined_ms = 0; // timer_milliseconds when the master took its join
     vec3d view_position = {};
     matrix view_orientation = {};
     int oo_target_objnum = -1;

@@ -290,6 +290,7 @@ void multi_check_reliable_connections()
                     np.reliable_wait_since = -1;
                 } else if (multi_calendar_seconds() - np.reliable_wait_since > RELIABLE_WAIT_SECONDS) {
                     multi_log_printf("Player timed out while connecting on reliable socket!");
+                    multi_join_note_unconnected(np.p_info.addr);
                     multi_remove_player(i, -1);
                 }
             }
@@ -333,6 +334,7 @@ void multi_accept_connections()
     }
     np.flags |= NETINFO_FLAG_RELIABLE_CONNECTED;
     np.reliable_socket = socket;
+    multi_join_reliable_connected(index);
     multi_send_player_list(&np, (np.flags & NETINFO_FLAG_INGAME_JOIN) != 0);
     multi_send_netgame_update(nullptr);
     if (Netgame.type_flags & NG_TYPE_TEAM) {

@@ -27,7 +27,6 @@
 #include "popup/popup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -42,16 +41,23 @@ constexpr int RESTRICTED_ANSWER_MS = 5000;
 // A new PKT_PLAYER_LIST packet starts past this size.
 constexpr int PLAYER_LIST_SPLIT_SIZE = MAX_PACKET_SIZE - 100;
 constexpr int DENY_POPUP_FLAGS = 0x200000;
-// Anyone can send joins that never open their reliable connection, each of
-// which holds a record until its wait ends. At most this many joins of one
-// address wait at once; and a joiner that finds the game full only because
-// of such joins takes the place of the oldest of them (of its own address's,
-// when that address has its share) that has waited longer than a joiner that
-// connects ever does: its connection request follows the acceptance at once,
-// and the reliable layer lets go of a handshake 5 s after it moved on. A
-// joiner refused for either is told the game is full.
+// Anyone can send joins that never open their reliable connection: one
+// datagram, no answer read. Such a join is provisional while it waits: it
+// holds no callsign and keeps no other joiner from joining a game in
+// progress, and at most this many joins of one address wait at once.
 constexpr int MAX_WAITING_JOINS_PER_ADDRESS = 3;
-constexpr std::int64_t JOIN_GIVE_WAY_SECONDS = 6;
+// A provisional join gives way to a later join that needs its place or the
+// game host's role once its address has had a join waiting longer than a
+// joiner that connects ever takes: its connection request follows the
+// acceptance at once, and the reliable handshake lets go of a peer 7 s
+// after its request. Measured on the program's clock, which no stranger
+// reads.
+constexpr int JOIN_GIVE_WAY_MS = 8000;
+// An address whose join gave way or never connected is cooling this long:
+// its joins give way at once to joins of other addresses. The memory keeps
+// every address for the whole time; it grows with the joins the game took,
+// at most a place every JOIN_GIVE_WAY_MS or so.
+constexpr int JOIN_COOLING_MS = 120000;
 
 // The restricted request kept while the game host decides (on the master),
 // or the question put to this game host; the pending marker is a stamp.
@@ -59,6 +65,12 @@ join_request Restr_request;
 net_address Restr_addr;
 int Restr_mode = -1;
 stamp Restr_pending = -1;
+
+struct cooling_address {
+    net_address addr;
+    int since_ms = 0;
+};
+std::vector<cooling_address> Cooling;
 
 bool standalone()
 {
@@ -127,31 +139,32 @@ void notify_host_of_attempt(const char* callsign)
     }
 }
 
-// The callsign without the white space at its ends, which no list or
-// message shows.
-std::string bare_callsign(const char* callsign)
+// The callsign as the lists and messages draw it: a control byte has no
+// glyph and advances as a blank does, and blanks at the ends show nothing.
+std::string drawn_callsign(const char* callsign)
 {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    const char* begin = callsign;
-    while (*begin != '\0' && space(*begin)) {
-        ++begin;
+    std::string drawn = callsign != nullptr ? callsign : "";
+    for (char& c : drawn) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = ' ';
+        }
     }
-    const char* end = begin + std::strlen(begin);
-    while (end > begin && space(end[-1])) {
-        --end;
+    const std::size_t begin = drawn.find_first_not_of(' ');
+    if (begin == std::string::npos) {
+        return std::string();
     }
-    return std::string(begin, end);
+    return drawn.substr(begin, drawn.find_last_not_of(' ') + 1 - begin);
 }
 
-// Whether a connected participant goes by the callsign, compared without
-// case and without white space at the ends: a second one of that name would
-// be taken for the first in every list, message and kick.
+// Whether a participant whose reliable connection is open goes by the
+// callsign: a second one of that name would be taken for the first in every
+// list, message and kick. Joins still waiting hold no name.
 bool callsign_in_game(const char* callsign)
 {
-    const std::string wanted = bare_callsign(callsign);
     for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr &&
-            ::strcasecmp(bare_callsign(np.m_player->callsign).c_str(), wanted.c_str()) == 0) {
+        if (MULTI_CONNECTED(np) && !multi_waits_for_reliable_connection(np) && np.m_player != nullptr &&
+            multi_same_callsign(np.m_player->callsign, callsign)) {
             return true;
         }
     }
@@ -163,6 +176,68 @@ bool same_host(const net_address& a, const net_address& b)
     return std::memcmp(a.addr, b.addr, sizeof(a.addr)) == 0;
 }
 
+// Whether at least ms milliseconds of the program's clock have gone by
+// since the reading; by difference, so that the clock may wrap.
+bool waited_past(int since_ms, int ms)
+{
+    return timer_milliseconds() - since_ms > ms;
+}
+
+bool cooling(const net_address& addr)
+{
+    Cooling.erase(std::remove_if(Cooling.begin(), Cooling.end(),
+                      [](const cooling_address& c) { return waited_past(c.since_ms, JOIN_COOLING_MS); }),
+        Cooling.end());
+    return std::any_of(
+        Cooling.begin(), Cooling.end(), [&](const cooling_address& c) { return same_host(c.addr, addr); });
+}
+
+void start_cooling(const net_address& addr)
+{
+    if (!cooling(addr)) {
+        Cooling.push_back(cooling_address());
+        Cooling.back().addr = addr;
+    }
+    for (cooling_address& c : Cooling) {
+        if (same_host(c.addr, addr)) {
+            c.since_ms = timer_milliseconds();
+        }
+    }
+}
+
+// The longest any join of the address (any port) has waited for its
+// reliable connection, in milliseconds; -1 when none waits.
+int address_waited_ms(const net_address& addr)
+{
+    int longest = -1;
+    for (const net_player_record& np : Net_players) {
+        if (multi_waits_for_reliable_connection(np) && same_host(np.p_info.addr, addr)) {
+            longest = std::max(longest, timer_milliseconds() - np.joined_ms);
+        }
+    }
+    return longest;
+}
+
+// Whether the join waiting for its reliable connection gives way to a join
+// from addr that needs what it holds.
+bool gives_way(const net_player_record& np, const net_address& addr)
+{
+    return multi_waits_for_reliable_connection(np) &&
+           (address_waited_ms(np.p_info.addr) > JOIN_GIVE_WAY_MS ||
+               (cooling(np.p_info.addr) && !same_host(np.p_info.addr, addr)));
+}
+
+// What a refused join needs that a join still waiting for its reliable
+// connection may hold.
+enum class join_need {
+    none,
+    any_place,      // a record, a pilot record, a connection of the fifteen
+    playing_place,  // a place among the players
+    observer_place, // a place among the observers
+    own_address,    // a place among the waiting joins of its own address
+    host_role,      // the game host's role on a standalone server
+};
+
 // Joins from the address (any port) that wait for their reliable connection.
 int waiting_joins_from(const net_address& addr)
 {
@@ -173,14 +248,47 @@ int waiting_joins_from(const net_address& addr)
     return count;
 }
 
+// Whether a participant's in-game join is under way, or a restricted join
+// waits for the game host: the someone-is-joining flag stands for these. A
+// join still waiting for its reliable connection stands for nothing yet.
+bool someone_joining_held()
+{
+    if (Restr_pending != -1) {
+        return true;
+    }
+    for (const net_player_record& np : Net_players) {
+        if (MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN) && !multi_waits_for_reliable_connection(np)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Step 4 of the join check: what a join refused as full needs.
+join_need place_needed(const net_address& addr, bool observer)
+{
+    const int players = multi_num_players();
+    if (waiting_joins_from(addr) >= MAX_WAITING_JOINS_PER_ADDRESS) {
+        return join_need::own_address;
+    }
+    if (multi_num_connections() > 15 || find_free_player_slot() < 0 || find_free_pilot_record() < 0) {
+        return join_need::any_place;
+    }
+    if (observer && multi_num_observers() > 3) {
+        return join_need::observer_place;
+    }
+    if (players > (standalone() ? 10 : 11) || players >= Netgame.max_players) {
+        return join_need::playing_place;
+    }
+    return join_need::none;
+}
+
 // Steps 4 to 16 of the join check, for a game that has participants.
-int eval_join_in_game(const join_request* jr, const net_address* addr, bool observer)
+int eval_join_in_game(const join_request* jr, const net_address* addr, bool observer, join_need* need)
 {
     const bool in_mission = in_mission_state();
-    const int players = multi_num_players();
-    if (multi_num_connections() > 15 || (observer && multi_num_observers() > 3) ||
-        players > (standalone() ? 10 : 11) || players >= Netgame.max_players || find_free_player_slot() < 0 ||
-        find_free_pilot_record() < 0 || waiting_joins_from(*addr) >= MAX_WAITING_JOINS_PER_ADDRESS) {
+    *need = place_needed(*addr, observer);
+    if (*need != join_need::none) {
         return JOIN_DENY_JR_FULL;
     }
     if (multi_tracker_game() && jr->tracker_id < 0) {
@@ -201,10 +309,9 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     if (Netgame.mode == NG_MODE_RANK_BELOW && jr->player_rank > Netgame.rank_base) {
         return JOIN_DENY_JR_RANK_HIGH;
     }
-    const std::string callsign = bare_callsign(jr->callsign);
-    if (standalone() && standalone_is_banned_name(callsign.c_str())) {
+    if (standalone() && standalone_is_banned_name(jr->callsign)) {
         char text[64];
-        multi_log_printf("Banned user %s with IP: %s attempted to join server", callsign.c_str(),
+        multi_log_printf("Banned user %s with IP: %s attempted to join server", drawn_callsign(jr->callsign).c_str(),
             vlnet_addr_to_string(vlnet_mask_addr(addr->addr), text, sizeof(text)));
         return JOIN_DENY_JR_BANNED;
     }
@@ -216,10 +323,11 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
             return JOIN_DENY_JR_FULL;
         }
     }
-    if (Netgame.flags & NG_FLAG_INGAME_JOINING) {
+    if ((Netgame.flags & NG_FLAG_INGAME_JOINING) && someone_joining_held()) {
         return JOIN_DENY_JR_INGAME_JOIN;
     }
     if (observer && multi_num_observers() + 1 > Netgame.options.max_observers) {
+        *need = join_need::observer_place;
         return JOIN_DENY_JR_FULL;
     }
     if (Netgame.mode == NG_MODE_RESTRICTED && in_mission) {
@@ -302,31 +410,115 @@ void grant_restricted(int team)
     multi_accept_join_request(&Restr_request, &Restr_addr, team_game() ? team : -1);
 }
 
-// A join the check found full: the oldest join that has waited past the
-// give-way time for its reliable connection, of the joiner's own address
-// when that address has its share, gives way, and the join is checked
-// again. Full when none has waited that long.
-int give_way_to(const join_request& jr, const net_address& addr)
+// The join check. need: what a refused join needs that a join still waiting
+// for its reliable connection may hold.
+int check_join(const join_request* jr, const net_address* addr, join_need* need)
 {
-    const bool own_share = waiting_joins_from(addr) >= MAX_WAITING_JOINS_PER_ADDRESS;
-    const std::int64_t now = multi_calendar_seconds();
-    int oldest = -1;
+    *need = join_need::none;
+    if (jr->version < JOIN_MIN_VERSION) {
+        return JOIN_DENY_JR_BAD_VERSION;
+    }
+    const int state = Netgame.game_state;
+    if (state != NG_STATE_FORMING && !(state == NG_STATE_IN_MISSION && Cmdline_ingame_join)) {
+        if (standalone() && state == NG_STATE_HOST_SETUP && Netgame.host != nullptr &&
+            multi_waits_for_reliable_connection(*Netgame.host)) {
+            *need = join_need::host_role;
+        }
+        if (Netgame.mode != NG_MODE_PASSWORD) {
+            notify_host_of_attempt(jr->callsign);
+        }
+        return JOIN_DENY_JR_STATE;
+    }
+    const bool observer = (jr->flags & JOIN_FLAG_AS_OBSERVER) != 0;
+    if (standalone() && multi_num_connections() == 0) {
+        if (multi_tracker_game() && jr->tracker_id < 0) {
+            return JOIN_DENY_JR_TRACKER_INVAL;
+        }
+        if (standalone_has_password() && std::strncmp(jr->passwd, standalone_password(), MAX_PASSWD_LEN) != 0) {
+            return JOIN_DENY_JR_PASSWD;
+        }
+        if (observer) {
+            return JOIN_DENY_JR_NOOBS;
+        }
+        // The server's own record goes by "server": the first joiner may not
+        // take its name any more than a later one.
+        if (callsign_in_game(jr->callsign)) {
+            return JOIN_DENY_JR_DUP;
+        }
+        return find_free_player_slot() >= 0 && find_free_pilot_record() >= 0 ? -1 : JOIN_DENY_JR_FULL;
+    }
+    return eval_join_in_game(jr, addr, observer, need);
+}
+
+// The join waiting for its reliable connection that gives way to the join
+// from addr for what it needs: the one of the longest wait among those that
+// can. -1 when none can.
+int giving_way_for(const net_address& addr, join_need need)
+{
+    if (need == join_need::host_role) {
+        const int host = record_index(Netgame.host);
+        return host >= 0 && gives_way(*Netgame.host, addr) ? host : -1;
+    }
+    int chosen = -1;
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
-        if (multi_waits_for_reliable_connection(np) && now - np.reliable_wait_since > JOIN_GIVE_WAY_SECONDS &&
-            (!own_share || same_host(np.p_info.addr, addr)) &&
-            (oldest < 0 || np.reliable_wait_since < Net_players[oldest].reliable_wait_since)) {
-            oldest = i;
+        const bool observer = MULTI_CONNECTED_PERM_OBSERVER(np);
+        if (!gives_way(np, addr) || (need == join_need::own_address && !same_host(np.p_info.addr, addr)) ||
+            (need == join_need::observer_place && !observer) || (need == join_need::playing_place && observer)) {
+            continue;
+        }
+        if (chosen < 0 || timer_milliseconds() - np.joined_ms > timer_milliseconds() - Net_players[chosen].joined_ms) {
+            chosen = i;
         }
     }
-    if (oldest < 0) {
-        return JOIN_DENY_JR_FULL;
-    }
-    const player* pl = Net_players[oldest].m_player;
+    return chosen;
+}
+
+void log_giving_way(const net_player_record& np)
+{
     multi_log_printf("%s gives way to a joiner: its reliable connection has not come",
-        pl != nullptr ? pl->callsign : "");
-    multi_remove_player(oldest, -1);
-    return multi_eval_join_request(&jr, &addr);
+        np.m_player != nullptr ? np.m_player->callsign : "");
+}
+
+// A standalone server's game host that never connected gives way: nothing
+// of the game has been set up (that takes the reliable connection), so the
+// server only forms again. Its window ends the game when its last line
+// goes; that ending is not wanted.
+void form_again_without_host(int index)
+{
+    const bool ending = multi_game_exit_pending();
+    Net_players[index].flags &= ~NETINFO_FLAG_GAME_HOST;
+    Netgame.host = nullptr;
+    multi_remove_player(index, -1);
+    if (!ending) {
+        multi_endgame_init();
+    }
+    Netgame.game_state = NG_STATE_FORMING;
+}
+
+// The join check, and where it refused a join for what a join still waiting
+// for its reliable connection holds, the waiting joins that give way for it,
+// one at a time, each followed by the check again.
+int check_join_giving_way(const join_request& jr, const net_address& addr)
+{
+    join_need need = join_need::none;
+    int result = check_join(&jr, &addr, &need);
+    for (int round = 0; round < MAX_PLAYERS && result != -1 && need != join_need::none; ++round) {
+        const int index = giving_way_for(addr, need);
+        if (index < 0) {
+            break;
+        }
+        const net_player_record& np = Net_players[index];
+        log_giving_way(np);
+        start_cooling(np.p_info.addr);
+        if (need == join_need::host_role) {
+            form_again_without_host(index);
+        } else {
+            multi_remove_player(index, -1);
+        }
+        result = check_join(&jr, &addr, &need);
+    }
+    return result;
 }
 
 void process_join(multi_packet_reader& reader, header_info* hinfo)
@@ -352,10 +544,7 @@ void process_join(multi_packet_reader& reader, header_info* hinfo)
     // The level indexes the update tables.
     jr.player_options.obj_update_level = std::clamp(jr.player_options.obj_update_level, OBJ_UPDATE_LOW, OBJ_UPDATE_LAN);
 
-    int result = multi_eval_join_request(&jr, &hinfo->addr);
-    if (result == JOIN_DENY_JR_FULL) {
-        result = give_way_to(jr, hinfo->addr);
-    }
+    const int result = check_join_giving_way(jr, hinfo->addr);
     if (result == -1) {
         multi_accept_join_request(&jr, &hinfo->addr, -1);
     } else if (result == JOIN_QUERY_RESTRICTED) {
@@ -848,35 +1037,35 @@ int multi_eval_join_request(const join_request* jr, const net_address* addr)
     if (jr == nullptr || addr == nullptr) {
         return JOIN_DENY_JR_STATE;
     }
-    if (jr->version < JOIN_MIN_VERSION) {
-        return JOIN_DENY_JR_BAD_VERSION;
+    join_need need = join_need::none;
+    return check_join(jr, addr, &need);
+}
+
+bool multi_same_callsign(const char* a, const char* b)
+{
+    return ::strcasecmp(drawn_callsign(a).c_str(), drawn_callsign(b).c_str()) == 0;
+}
+
+void multi_join_note_unconnected(const net_address& addr)
+{
+    start_cooling(addr);
+}
+
+void multi_join_reliable_connected(int net_player_num)
+{
+    if (net_player_num < 0 || net_player_num >= MAX_PLAYERS || Net_players[net_player_num].m_player == nullptr) {
+        return;
     }
-    const int state = Netgame.game_state;
-    if (state != NG_STATE_FORMING && !(state == NG_STATE_IN_MISSION && Cmdline_ingame_join)) {
-        if (Netgame.mode != NG_MODE_PASSWORD) {
-            notify_host_of_attempt(jr->callsign);
+    const char* callsign = Net_players[net_player_num].m_player->callsign;
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& np = Net_players[i];
+        if (i != net_player_num && multi_waits_for_reliable_connection(np) && np.m_player != nullptr &&
+            multi_same_callsign(np.m_player->callsign, callsign)) {
+            log_giving_way(np);
+            start_cooling(np.p_info.addr);
+            multi_remove_player(i, -1);
         }
-        return JOIN_DENY_JR_STATE;
     }
-    const bool observer = (jr->flags & JOIN_FLAG_AS_OBSERVER) != 0;
-    if (standalone() && multi_num_connections() == 0) {
-        if (multi_tracker_game() && jr->tracker_id < 0) {
-            return JOIN_DENY_JR_TRACKER_INVAL;
-        }
-        if (standalone_has_password() && std::strncmp(jr->passwd, standalone_password(), MAX_PASSWD_LEN) != 0) {
-            return JOIN_DENY_JR_PASSWD;
-        }
-        if (observer) {
-            return JOIN_DENY_JR_NOOBS;
-        }
-        // The server's own record goes by "server": the first joiner may not
-        // take its name any more than a later one.
-        if (callsign_in_game(jr->callsign)) {
-            return JOIN_DENY_JR_DUP;
-        }
-        return find_free_player_slot() >= 0 && find_free_pilot_record() >= 0 ? -1 : JOIN_DENY_JR_FULL;
-    }
-    return eval_join_in_game(jr, addr, observer);
 }
 
 void multi_send_accept(int net_player_num, int code, int team)
@@ -1092,6 +1281,11 @@ void multi_join_reset()
     Restr_addr = net_address();
     Restr_mode = -1;
     Restr_pending = -1;
+}
+
+void multi_join_forget_addresses()
+{
+    Cooling.clear();
 }
 
 void multi_join_register_packets()

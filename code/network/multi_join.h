@@ -98,8 +98,17 @@ void multi_join_answer_restricted(bool accept, int team);
 void multi_join_expire_pending();
 // Whether a restricted request waits for the game host.
 bool multi_join_restricted_pending();
-// Back to no pending request.
+// Back to no pending request. The addresses whose joins never connected
+// are kept: a new game is no reason to trust them.
 void multi_join_reset();
+// Forgets those addresses too, as a machine that has just started.
+void multi_join_forget_addresses();
+
+// Whether two callsigns look the same in the lists and messages: compared
+// without case, a control byte (below 0x20, and 0x7F) taken for the blank
+// the fonts draw for it, and without blanks at the ends. The join check and
+// the standalone server's banned names compare through it.
+bool multi_same_callsign(const char* a, const char* b);
 
 // Registers the handlers of the join and leave packets.
 void multi_join_register_packets();

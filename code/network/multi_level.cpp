@@ -96,6 +96,8 @@ void make_server_record()
     self.m_player = Player;
     if (Player != nullptr) {
         multi_copy_text(Player->callsign, sizeof(Player->callsign), "server");
+        // The server's pilot record is its own: no joiner is given it.
+        Player->flags |= PLAYER_FLAGS_IN_USE;
     }
     self.p_info.addr = vlnet_local_address();
     self.s_info.xfer_handle = -1;
@@ -375,9 +377,10 @@ void standalone_server_reset()
             multi_remove_player(i, -1);
         }
     }
-    if (multi_current_gs_state() == GS_STATE_STANDALONE_MAIN) {
-        standalone_server_init();
-    }
+    // The server's main state is entered here: no state loop of this
+    // program enters it on the event, and a server left in another state
+    // would stay in it with nobody to set the game up.
+    standalone_server_init();
     gameseq_queue_event(GS_EVENT_STANDALONE_MAIN);
 }
 

@@ -50,6 +50,15 @@ bool multi_waits_for_reliable_connection(const net_player_record& np);
 // reliable connection. The reliable layer serves such a peer's handshake
 // ahead of strangers'.
 bool multi_awaits_reliable_connection(const net_address* addr);
+// Master (multi_join.cpp): the participant's join timed out without its
+// reliable connection; its address cools as for a join that gave way.
+void multi_join_note_unconnected(const net_address& addr);
+// Master (multi_join.cpp): the participant's reliable connection opened;
+// joins still waiting under the same callsign give way.
+void multi_join_reliable_connected(int net_player_num);
+// Master (multi_players.cpp): the participant's in-game join ended; the
+// someone-is-joining flag goes unless another participant still joins.
+void multi_end_ingame_joining(const net_player_record& done);
 
 // What a new participant's record and pilot record hold, observer or not:
 // address, connected, the command line's object-update level, heard from

@@ -461,7 +461,12 @@ void multi_process_datagram(const ubyte* data, int length, const net_address* fr
         return;
     }
     header_info hinfo;
-    const int player_index = find_player_by_address(from);
+    int player_index = find_player_by_address(from);
+    // A join is anyone's for one datagram: until its reliable connection
+    // opens, its address speaks as a stranger's, not as a participant's.
+    if (player_index >= 0 && multi_am_master() && multi_waits_for_reliable_connection(Net_players[player_index])) {
+        player_index = -1;
+    }
     if (player_index >= 0) {
         Net_players[player_index].last_heard_time = timer_fixed_seconds();
         hinfo.id = Net_players[player_index].player_id;

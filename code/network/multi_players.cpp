@@ -161,6 +161,16 @@ void replace_game_host()
 
 } // namespace
 
+void multi_end_ingame_joining(const net_player_record& done)
+{
+    for (const net_player_record& np : Net_players) {
+        if (&np != &done && MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
+            return;
+        }
+    }
+    Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
+}
+
 bool multi_am_master()
 {
     return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
@@ -282,6 +292,7 @@ void multi_accept_join_request(const join_request* jr, const net_address* addr, 
     np.tracker_player_id = jr->tracker_id;
     multi_copy_text(np.p_info.cvo_squad_name, sizeof(np.p_info.cvo_squad_name), jr->cvo_squad_name);
     np.reliable_wait_since = multi_calendar_seconds();
+    np.joined_ms = timer_milliseconds();
 
     if (observer) {
         multi_send_accept(net_player_num,
@@ -394,7 +405,8 @@ void multi_remove_player(int net_player_num, int kick_reason)
     vlnet_rel_close_socket(np.reliable_socket);
 
     if (np.flags & NETINFO_FLAG_INGAME_JOIN) {
-        Netgame.flags &= ~(NG_FLAG_INGAME_JOINING | NG_FLAG_INGAME_JOINING_CRITICAL);
+        Netgame.flags &= ~NG_FLAG_INGAME_JOINING_CRITICAL;
+        multi_end_ingame_joining(np);
     }
     np.flags &= ~NETINFO_FLAG_CONNECTED;
     if (np.m_player != nullptr) {

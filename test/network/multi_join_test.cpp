@@ -39,9 +39,10 @@ const char* test_password()
     return Standalone_password;
 }
 
+// As the window compares.
 bool test_banned(const char* callsign)
 {
-    return std::strcmp(callsign, Banned_name) == 0;
+    return Banned_name[0] != '\0' && multi_same_callsign(Banned_name, callsign);
 }
 
 class JoinGame : public NetGameTest {
@@ -140,6 +141,8 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
             request([](auto& f) { f.callsign = "Villain"; }), Answer::Deny, 9},
         {"a banned callsign with white space at its ends", villain_banned,
             request([](auto& f) { f.callsign = " Villain\t"; }), Answer::Deny, 9},
+        {"a banned callsign with a control byte, drawn as a blank", villain_banned,
+            request([](auto& f) { f.callsign = "Villain\x01"; }), Answer::Deny, 9},
         {"a mission in progress that does not take joiners",
             [](JoinGame& t) {
                 t.make_master(false);
@@ -186,14 +189,12 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
 
 // A callsign is a participant's name in every list, message and kick: a
 // second machine may not take one that a connected participant has, in any
-// case or with white space at its ends, while the name of a participant who
-// has gone is free again.
+// case, with white space at its ends or with control bytes the fonts draw as
+// blanks, while the name of a participant who has gone is free again.
 TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
 {
     make_master(false);
-    const std::string first = join_answer(peer, request([](auto& f) { f.callsign = "Guest"; }));
-    ASSERT_FALSE(first.empty());
-    ASSERT_EQ(static_cast<ubyte>(first[0]), PKT_ACCEPT);
+    add_participant(1, peer.address(), "Guest", 10);
     FakePeer gone_peer(LoopbackFamily::V4Mapped);
     net_player_record& gone = add_participant(5, gone_peer.address(), "Gone", 50);
     gone.flags &= ~NETINFO_FLAG_CONNECTED;
@@ -211,6 +212,14 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {" Guest", Answer::Deny},
         {"\tguest\r", Answer::Deny},
         {"Host ", Answer::Deny},
+        // The fonts draw a blank for a control byte.
+        {"Guest\x01", Answer::Deny},
+        {"\x1fGuest", Answer::Deny},
+        {"Guest\x1b\x1b", Answer::Deny},
+        {"\x02Host", Answer::Deny},
+        {"Host\x10", Answer::Deny},
+        {"Guest\x7f", Answer::Deny},
+        {"Gu\x01est", Answer::Accept},
         {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},

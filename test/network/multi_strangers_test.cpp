@@ -2,17 +2,28 @@
 // the master, on 127.0.0.1, keeps taking joiners while other addresses flood
 // it with connection requests, and a packet written for the other role is
 // stepped over so that the ping behind it is still answered.
+#include "network/multi_endgame.h"
 #include "network/multi_frame.h"
 #include "network/multi_ingame.h"
 #include "network/multi_join.h"
+#include "network/multi_level.h"
+#include "network/multi_local.h"
 #include "network/multi_packet.h"
+#include "network/multi_pause.h"
+#include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
 #include "net_game.h"
 #include "net_packets.h"
 
+#include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
+#include "io/timer.h"
 #include "mission/missionparse.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +31,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,30 +165,59 @@ TEST_F(Strangers, WhileStrangersFloodConnectionRequestsAnAcceptedJoinerConnects)
     }
 }
 
+// A join waits for its reliable connection this long before it gives way
+// (longer than the reliable handshake's 7 s).
+constexpr int Give_way_ms = 8000;
+
+// Test time moves on: the program's clock and the calendar together.
+void pass_ms(int ms)
+{
+    static int part_second = 0;
+    kest::testing::advance_test_clock(ms);
+    part_second += ms;
+    NetGameTest::set_calendar(NetGameTest::calendar() + part_second / 1000);
+    part_second %= 1000;
+}
+
+// What a join was answered: 0 for an acceptance (its code in *code), else
+// the deny reason; -1 for no answer.
+int join_result(NetGameTest& test, FakePeer& peer, const std::string& callsign, int* code = nullptr,
+    ubyte flags = 0)
+{
+    JoinRequestFields request;
+    request.callsign = callsign;
+    request.flags = flags;
+    const std::string answer = test.join_answer(peer, request);
+    if (answer.empty()) {
+        return -1;
+    }
+    if (code != nullptr) {
+        *code = int_at(answer, 1);
+    }
+    return static_cast<ubyte>(answer[0]) == PKT_DENY ? int_at(answer, 1) : 0;
+}
+
+bool in_game(const FakePeer& peer)
+{
+    return find_player_by_address(&peer.address()) > 0;
+}
+
 // Joins that never open their reliable connection, first from the joiners'
 // own address, then from several: an address has at most three waiting, and
 // a joiner that finds the game full of them takes the place of the oldest
-// that has waited longer than a connection takes, never of a joiner that
-// connects within that time. Those refused are told the game is full.
+// of an address that has had a join waiting longer than a connection takes,
+// never of a joiner that connects within that time. Those refused are told
+// the game is full.
 TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
 {
     make_master(false);
-    const std::int64_t start = calendar();
-    // What a join was answered: 0 for an acceptance, else the deny reason;
-    // -1 for no answer.
-    const auto joins = [&](FakeReliablePeer& joiner, const std::string& callsign) {
-        JoinRequestFields request;
-        request.callsign = callsign;
-        const std::string answer = join_answer(joiner, request);
-        return answer.empty() ? -1 : static_cast<ubyte>(answer[0]) == PKT_DENY ? int_at(answer, 1) : 0;
-    };
     std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
     int stranger_number = 0;
     // A stranger's join from the host of 127.0.0.0/8.
     const auto stranger_joins = [&](int host) {
         strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
         EXPECT_TRUE(strangers.back()->valid());
-        return joins(*strangers.back(), "hx_" + std::to_string(stranger_number++));
+        return join_result(*this, *strangers.back(), "hx_" + std::to_string(stranger_number++));
     };
     const auto connects = [&](FakeReliablePeer& joiner) {
         const int index = find_player_by_address(&joiner.address());
@@ -186,7 +228,6 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
             return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
         }));
     };
-    const auto in_game = [](const FakeReliablePeer& peer) { return find_player_by_address(&peer.address()) > 0; };
 
     // Eleven from ports of 127.0.0.1: three are taken.
     std::vector<int> answers;
@@ -195,9 +236,9 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
     }
     EXPECT_EQ(answers, std::vector<int>({0, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7}));
     FakeReliablePeer ace(LoopbackFamily::V4Mapped);
-    EXPECT_EQ(joins(ace, "Ace"), JOIN_DENY_JR_FULL);
-    set_calendar(start + 7);
-    EXPECT_EQ(joins(ace, "Ace"), 0);
+    EXPECT_EQ(join_result(*this, ace, "Ace"), JOIN_DENY_JR_FULL);
+    pass_ms(Give_way_ms + 1);
+    EXPECT_EQ(join_result(*this, ace, "Ace"), 0);
     EXPECT_FALSE(in_game(*strangers[0]));
     EXPECT_EQ(multi_log_count("hx_0 gives way to a joiner: its reliable connection has not come"), 1);
     ASSERT_NO_FATAL_FAILURE(connects(ace));
@@ -208,18 +249,17 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
     }
     EXPECT_EQ(multi_num_players(), MAX_PLAYERS);
     FakeReliablePeer bee(LoopbackFamily::V4Mapped);
-    EXPECT_EQ(joins(bee, "Bee"), 0);
+    EXPECT_EQ(join_result(*this, bee, "Bee"), 0);
     EXPECT_FALSE(in_game(*strangers[1]));
+    ASSERT_NO_FATAL_FAILURE(connects(bee));
     // The last old one goes; then the game is full of joins still in time.
     EXPECT_EQ(stranger_joins(10), 0);
     EXPECT_FALSE(in_game(*strangers[2]));
     EXPECT_EQ(stranger_joins(11), JOIN_DENY_JR_FULL);
-    EXPECT_TRUE(in_game(bee));
-    ASSERT_NO_FATAL_FAILURE(connects(bee));
 
     // Later the joins of the second wave give way in turn, never the joiners
     // that connected.
-    set_calendar(start + 14);
+    pass_ms(Give_way_ms + 1);
     for (int host = 12; host < 15; ++host) {
         EXPECT_EQ(stranger_joins(host), 0);
     }
@@ -227,6 +267,430 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
     EXPECT_TRUE(in_game(bee));
     EXPECT_EQ(multi_num_players(), MAX_PLAYERS);
     EXPECT_EQ(multi_log_count("gives way to a joiner"), 6);
+}
+
+// Joins that never connect hold no callsign: the player of the name joins
+// beside them, three of one address hold none of their three names, and
+// when the player's connection opens, the waiting joins of its name give
+// way. Only then is the name taken.
+TEST_F(Strangers, AJoinThatNeverConnectsHoldsNoCallsign)
+{
+    make_master(false);
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    FakeReliablePeer ace(LoopbackFamily::V4Mapped);
+    EXPECT_EQ(join_result(*this, stranger, "Ace"), 0);
+    EXPECT_EQ(join_result(*this, ace, "Ace"), 0);
+    std::vector<std::unique_ptr<FakePeer>> ports;
+    for (const char* name : {"Bee", "Cee", "Dee"}) {
+        ports.push_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped, 3));
+        EXPECT_EQ(join_result(*this, *ports.back(), name), 0);
+    }
+    ubyte host = 5;
+    for (const char* name : {"bee", "Cee ", "\x01" "Dee"}) {
+        SCOPED_TRACE(name);
+        FakePeer player(LoopbackFamily::V4Mapped, host++);
+        EXPECT_EQ(join_result(*this, player, name), 0);
+    }
+
+    const int index = find_player_by_address(&ace.address());
+    ASSERT_GT(connect_peer(ace), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_frame();
+        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    EXPECT_FALSE(in_game(stranger));
+    EXPECT_TRUE(in_game(ace));
+    EXPECT_EQ(multi_log_count("Ace gives way to a joiner: its reliable connection has not come"), 1);
+    FakePeer late(LoopbackFamily::V4Mapped, 4);
+    EXPECT_EQ(join_result(*this, late, "ACE"), JOIN_DENY_JR_DUP);
+}
+
+// A join is anyone's for one datagram: until its reliable connection opens,
+// what comes from its address is a stranger's. Its pause request is not
+// heard; once connected, the participant's is.
+TEST_F(Strangers, AJoinThatHasNotConnectedSpeaksAsAStranger)
+{
+    make_master(false);
+    multi_pause_reset();
+    FakeReliablePeer joiner(LoopbackFamily::V4Mapped, 2);
+    ASSERT_EQ(join_result(*this, joiner, "Joiner"), 0);
+    const std::string pause = std::string(1, static_cast<char>(VLNET_TYPE_UNRELIABLE)) +
+                              std::string(1, static_cast<char>(PKT_PAUSE_REQUEST)) + std::string(1, '\x01');
+    ASSERT_TRUE(joiner.send_raw(transport_port(), pause));
+    kest::testing::wait_until([] {
+        read_incoming();
+        return Multi_pause_active;
+    }, 200);
+    EXPECT_FALSE(Multi_pause_active);
+
+    const int index = find_player_by_address(&joiner.address());
+    ASSERT_GT(connect_peer(joiner), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_check_reliable_connections();
+        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    ASSERT_TRUE(joiner.send_raw(transport_port(), pause));
+    EXPECT_TRUE(pump_until([&] {
+        read_incoming();
+        return Multi_pause_active;
+    }));
+    multi_pause_reset();
+}
+
+// One ship of the mission that a joiner can take, for the join check's
+// count of free ships in a mission in progress.
+class FreePlayerShip {
+public:
+    FreePlayerShip()
+    {
+        object& obj = Objects[m_objnum];
+        obj.type = OBJ_SHIP;
+        obj.instance = m_shipnum;
+        object_flags flags = obj.flags;
+        flags.set(Object::Object_Flags::Could_be_player);
+        obj.flags = flags;
+        std::snprintf(Ships[m_shipnum].ship_name, sizeof(Ships[m_shipnum].ship_name), "%s", "Alpha 2");
+        m_node.objnum = m_objnum;
+        m_node.next = Ship_object_list.next;
+        m_node.prev = &Ship_object_list;
+        m_before = Ship_object_list.next;
+        Ship_object_list.next = &m_node;
+        if (m_before == nullptr) {
+            m_node.next = &Ship_object_list;
+        }
+    }
+    ~FreePlayerShip()
+    {
+        Ship_object_list.next = m_before;
+        object& obj = Objects[m_objnum];
+        obj.type = OBJ_NONE;
+        obj.instance = -1;
+        object_flags flags = obj.flags;
+        flags.remove(Object::Object_Flags::Could_be_player);
+        obj.flags = flags;
+        Ships[m_shipnum].ship_name[0] = '\0';
+    }
+    FreePlayerShip(const FreePlayerShip&) = delete;
+    FreePlayerShip& operator=(const FreePlayerShip&) = delete;
+
+private:
+    const int m_objnum = MAX_OBJECTS - 1;
+    const int m_shipnum = MAX_SHIPS - 1;
+    ship_obj_node m_node;
+    ship_obj_node* m_before = nullptr;
+};
+
+// A mission in progress that takes joiners.
+void start_mission_with_ingame_joining()
+{
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    Cmdline_ingame_join = true;
+}
+
+// In a mission that takes joiners, a join that never connects refuses no
+// joiner; the joiner's own join, once connected, does, until it ends, and
+// the stranger's wait ending on the way leaves it under way.
+TEST_F(Strangers, AJoinThatNeverConnectsRefusesNoJoinerOfAMissionInProgress)
+{
+    make_master(false);
+    FreePlayerShip ship;
+    start_mission_with_ingame_joining();
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
+    int code = 0;
+    EXPECT_EQ(join_result(*this, stranger, "hx_0", &code), 0);
+    EXPECT_EQ(code, ACCEPT_INGAME);
+    EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+    EXPECT_EQ(join_result(*this, joiner, "Joiner", &code), 0);
+    EXPECT_EQ(code, ACCEPT_INGAME);
+
+    const int index = find_player_by_address(&joiner.address());
+    ASSERT_GT(connect_peer(joiner), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_check_reliable_connections();
+        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    FakeReliablePeer third(LoopbackFamily::V4Mapped, 3);
+    EXPECT_EQ(join_result(*this, third, "Third"), JOIN_DENY_JR_INGAME_JOIN);
+
+    pass_ms(16000);
+    multi_check_reliable_connections();
+    EXPECT_FALSE(in_game(stranger));
+    EXPECT_TRUE(in_game(joiner));
+    EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+    EXPECT_EQ(join_result(*this, third, "Third"), JOIN_DENY_JR_INGAME_JOIN);
+}
+
+// The standalone window's part: the removal of the last connection ends
+// the game.
+bool remove_like_the_window(const net_player_record* /*player*/)
+{
+    for (const net_player_record& np : Net_players) {
+        if (&np != Net_player && MULTI_CONNECTED(np)) {
+            return false;
+        }
+    }
+    multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+    return true;
+}
+
+// Games of every kind, a standalone server's start among them.
+class AnyGameStrangers : public Strangers {
+protected:
+    void SetUp() override
+    {
+        Strangers::SetUp();
+        m_tables_read = Ship_tables_read;
+        Ship_tables_read = true; // the fixture's one class stays
+    }
+    void TearDown() override
+    {
+        Ship_tables_read = m_tables_read;
+        Strangers::TearDown();
+    }
+
+public:
+    static void start_standalone()
+    {
+        standalone_gui_hooks hooks;
+        hooks.remove_player = remove_like_the_window;
+        standalone_set_gui_hooks(hooks);
+        standalone_server_init();
+    }
+
+private:
+    bool m_tables_read = false;
+};
+
+class StandaloneStrangers : public AnyGameStrangers {
+protected:
+    void SetUp() override
+    {
+        AnyGameStrangers::SetUp();
+        start_standalone();
+    }
+};
+
+// A standalone server whose first joiner never connects: the next joiner
+// becomes the game host once that join has waited past the give-way time,
+// and the server takes it as game host again when the stranger's wait ends
+// by itself, and after the window's Reset All.
+TEST_F(StandaloneStrangers, AServerWhoseGameHostNeverConnectsFormsAgain)
+{
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
+    int code = 0;
+    EXPECT_EQ(join_result(*this, stranger, "hx_0", &code), 0);
+    EXPECT_EQ(code, ACCEPT_HOST);
+    EXPECT_EQ(Netgame.game_state, NG_STATE_HOST_SETUP);
+    pass_ms(1000);
+    EXPECT_EQ(join_result(*this, joiner, "Joiner"), JOIN_DENY_JR_STATE);
+    pass_ms(Give_way_ms);
+    EXPECT_EQ(join_result(*this, joiner, "Joiner", &code), 0);
+    EXPECT_EQ(code, ACCEPT_HOST);
+    EXPECT_FALSE(in_game(stranger));
+    for (int i = 0; i < 3; ++i) {
+        multi_frame();
+    }
+    EXPECT_TRUE(in_game(joiner));
+    ASSERT_NE(Netgame.host, nullptr);
+    EXPECT_TRUE(vlnet_same(&Netgame.host->p_info.addr, &joiner.address()));
+    EXPECT_EQ(Netgame.game_state, NG_STATE_HOST_SETUP);
+    EXPECT_STREQ(Net_player->m_player->callsign, "server");
+    EXPECT_STREQ(Netgame.host->m_player->callsign, "Joiner");
+
+    // Again, the joiner only trying after the stranger's wait has ended.
+    TearDown();
+    SetUp();
+    FakeReliablePeer stranger2(LoopbackFamily::V4Mapped, 2);
+    FakeReliablePeer joiner2(LoopbackFamily::V4Mapped);
+    EXPECT_EQ(join_result(*this, stranger2, "hx_0"), 0);
+    pass_ms(16000);
+    for (int i = 0; i < 3; ++i) {
+        multi_frame();
+    }
+    EXPECT_FALSE(in_game(stranger2));
+    EXPECT_EQ(Netgame.game_state, NG_STATE_FORMING);
+    EXPECT_EQ(join_result(*this, joiner2, "Joiner", &code), 0);
+    EXPECT_EQ(code, ACCEPT_HOST);
+
+    // The window's Reset All lets the joiner go and forms the server again.
+    multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+    for (int i = 0; i < 3; ++i) {
+        multi_frame();
+    }
+    EXPECT_FALSE(in_game(joiner2));
+    EXPECT_EQ(Netgame.game_state, NG_STATE_FORMING);
+    FakeReliablePeer next(LoopbackFamily::V4Mapped, 3);
+    EXPECT_EQ(join_result(*this, next, "Next", &code), 0);
+    EXPECT_EQ(code, ACCEPT_HOST);
+}
+
+// ---- Strangers at any moment ----
+
+enum class GameKind { Forming, MissionWithJoining, EmptyStandalone };
+
+// A stranger with a few addresses of its own (127.0.0.2 and up), a few
+// ports on each, that sends joins under any callsign, connection requests
+// and other datagrams, a few of each kind per step (the transport's queue
+// holds 75 of a kind per read), and never the I-am-here.
+class StrangerSchedule {
+public:
+    StrangerSchedule(unsigned seed, int addresses) : m_random(seed)
+    {
+        // How eagerly this stranger sends: one chance in join_odds per port
+        // and step for a join, in request_odds for a connection request.
+        m_join_odds = pick(1, 8);
+        m_request_odds = pick(1, 8);
+        for (int a = 0; a < addresses; ++a) {
+            const int ports = pick(1, 4);
+            for (int p = 0; p < ports; ++p) {
+                m_ports.push_back(
+                    std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(2 + a)));
+            }
+        }
+    }
+
+    bool valid() const
+    {
+        return std::all_of(m_ports.begin(), m_ports.end(), [](const auto& port) { return port->valid(); });
+    }
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    // One step: each port may send one datagram of each kind.
+    void send(ushort to)
+    {
+        static const char* const names[] = {"Joiner", "joiner ", "Joiner\x01", "Host", "server", "hx"};
+        for (const auto& port : m_ports) {
+            if (pick(1, m_join_odds) == 1) {
+                JoinRequestFields request;
+                request.callsign = names[pick(0, 5)];
+                request.flags = pick(0, 7) == 0 ? JOIN_FLAG_AS_OBSERVER : 0;
+                port->send_raw(to, kest::testing::join_datagram(request));
+            }
+            if (pick(1, m_request_odds) == 1) {
+                port->send_connect_request(to);
+            }
+            switch (pick(0, 5)) {
+            case 0:
+                port->send_raw(to, std::string(1, static_cast<char>(VLNET_TYPE_UNRELIABLE)) +
+                                       std::string(1, static_cast<char>(PKT_PING)));
+                break;
+            case 1: {
+                std::string junk(1, static_cast<char>(VLNET_TYPE_UNRELIABLE));
+                for (int i = pick(0, 40); i > 0; --i) {
+                    junk += static_cast<char>(pick(0, 255));
+                }
+                port->send_raw(to, junk);
+                break;
+            }
+            case 2:
+                port->send_ack(to, static_cast<ushort>(pick(0, REL_IAMHERE_SEQ - 1)));
+                break;
+            case 3:
+                port->send_rel(to, REL_HEARTBEAT, 0, 0.0f);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // The answers the ports got, thrown away.
+    void drain()
+    {
+        for (const auto& port : m_ports) {
+            port->drain();
+        }
+    }
+
+private:
+    std::mt19937 m_random;
+    int m_join_odds = 1;
+    int m_request_odds = 1;
+    std::vector<std::unique_ptr<FakeReliablePeer>> m_ports;
+};
+
+// The joiner is taken within this much test time of its first try: every
+// provisional place of a forming or mission game gives way within the
+// give-way time of its address's first join, and an address whose join gave
+// way takes no place ahead of the joiner for the cooling time. A standalone
+// server's game host's role goes by turns: each new address of the stranger
+// holds it for the give-way time once.
+constexpr int Forming_bound_ms = 15000;
+constexpr int Standalone_bound_ms = 6 * Give_way_ms + 12000;
+constexpr int Step_ms = 250;
+
+TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
+{
+    constexpr int schedules = 200;
+    for (int n = 0; n < schedules; ++n) {
+        const auto kind = static_cast<GameKind>(n % 3);
+        const unsigned seed = 1690u + static_cast<unsigned>(n);
+        TearDown();
+        SetUp();
+        std::unique_ptr<FreePlayerShip> ship;
+        if (kind == GameKind::EmptyStandalone) {
+            start_standalone();
+        } else {
+            make_master(false);
+            if (kind == GameKind::MissionWithJoining) {
+                ship = std::make_unique<FreePlayerShip>();
+                start_mission_with_ingame_joining();
+            }
+        }
+        std::mt19937 choose(seed);
+        const int addresses = std::uniform_int_distribution<int>(1, 6)(choose);
+        StrangerSchedule strangers(seed, addresses);
+        ASSERT_TRUE(strangers.valid());
+        std::ostringstream what;
+        what << "schedule " << n << " (seed " << seed << ", game kind " << static_cast<int>(kind) << ", "
+             << addresses << " addresses)";
+        SCOPED_TRACE(what.str());
+
+        // The strangers start first; the joiner tries once a second after
+        // a while of its own choosing.
+        const int first_try_ms = strangers.pick(0, 40) * Step_ms;
+        const int bound_ms = kind == GameKind::EmptyStandalone ? Standalone_bound_ms : Forming_bound_ms;
+        FakePeer joiner(LoopbackFamily::V4Mapped);
+        ASSERT_TRUE(joiner.valid());
+        bool taken = false;
+        int tries = 0;
+        for (int t = 0; !taken && t <= first_try_ms + bound_ms; t += Step_ms) {
+            strangers.send(transport_port());
+            multi_frame();
+            strangers.drain();
+            if (t >= first_try_ms && (t - first_try_ms) % 1000 == 0) {
+                ++tries;
+                JoinRequestFields request;
+                request.callsign = "Joiner";
+                ASSERT_TRUE(joiner.send_raw(transport_port(), kest::testing::join_datagram(request)));
+                std::string got;
+                ASSERT_TRUE(kest::testing::wait_until(
+                    [&] {
+                        read_incoming();
+                        return joiner.receive(&got, 0) && got.size() > 1 &&
+                               (static_cast<ubyte>(got[1]) == PKT_ACCEPT || static_cast<ubyte>(got[1]) == PKT_DENY);
+                    },
+                    kest::testing::Wait_limit_ms));
+                taken = static_cast<ubyte>(got[1]) == PKT_ACCEPT;
+                const int answer = taken ? -1 : int_at(got, 2);
+                // Only the strangers' places, the game host's role or the
+                // in-game join can be what keeps it out.
+                if (!taken) {
+                    EXPECT_TRUE(answer == JOIN_DENY_JR_FULL || answer == JOIN_DENY_JR_STATE ||
+                                answer == JOIN_DENY_JR_INGAME_JOIN)
+                        << "deny " << answer;
+                }
+            }
+            pass_ms(Step_ms);
+        }
+        EXPECT_TRUE(taken) << "after " << tries << " tries";
+        if (!taken) {
+            return;
+        }
+    }
 }
 
 // ---- Packets for the other role ----

@@ -1,10 +1,12 @@
 #include "net_game.h"
 
+#include "network/mdns.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
 #include "network/multi_voice.h"
+#include "network/portfwd.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace net_game_testing {
@@ -27,6 +30,7 @@ namespace net_game_testing {
 namespace {
 
 std::int64_t Calendar_now = 1000000;
+std::string Saved_gateway;
 bool Added_ship_class = false;
 bool Xstr_inited_before = false;
 
@@ -49,6 +53,7 @@ void clear_tables()
     Game_mode = GM_NORMAL;
     multi_endgame_init();
     multi_join_reset();
+    multi_join_forget_addresses();
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
     standalone_set_gui_hooks(standalone_gui_hooks());
@@ -73,6 +78,10 @@ void NetGameTest::SetUp()
     clear_tables();
     Calendar_now = 1000000;
     multi_set_calendar_clock(test_calendar);
+    // A standalone server's start maps its port at a router: the loopback
+    // one, never the network's own.
+    Saved_gateway = Cmdline_gateway_ip;
+    Cmdline_gateway_ip = "127.0.0.1";
     multi_clear_packet_handlers();
     multi_register_game_packet_handlers();
     // New records take the default player ship class.
@@ -94,6 +103,9 @@ void NetGameTest::TearDown()
         vlnet_rel_close_socket(np.reliable_socket);
     }
     vlnet_rel_reset();
+    portfwd_close();
+    mdns_close();
+    Cmdline_gateway_ip = Saved_gateway;
     // The level set-up (a standalone's start among it) starts the voice system.
     multi_voice_close();
     // The frame follows the player's camera, which the registry made.

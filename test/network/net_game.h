@@ -1,7 +1,7 @@
 // The network game tests' world: the loopback transport of NetLoopbackTest
 // with the game's packet handlers, a cleared participant table, netgame and
 // end-game state, one ship class for new records, a calendar clock the test
-// moves, and helpers that make this machine a master or a client, let fake
+// moves, the port mapping pointed at the loopback router, and helpers that make this machine a master or a client, let fake
 // peers join or connect reliably, and read the packets they were sent.
 #pragma once
 

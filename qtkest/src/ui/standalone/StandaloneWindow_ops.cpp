@@ -10,6 +10,7 @@
 #include "network/multi.h"
 #include "network/multi_chat.h"
 #include "network/multi_endgame.h"
+#include "network/multi_join.h"
 #include "network/multi_kick.h"
 #include "network/multi_level.h"
 #include "playerman/player.h"
@@ -186,7 +187,17 @@ void StandaloneWindow::refreshNetgameTexts()
 
 bool StandaloneWindow::isBannedName(const char* callsign) const
 {
-    return callsign != nullptr && m_bannedNames.contains(QString::fromUtf8(callsign), Qt::CaseInsensitive);
+    if (callsign == nullptr) {
+        return false;
+    }
+    // Compared as the join check compares callsigns, so that a name differs
+    // from a banned one only where it looks different.
+    for (const QString& banned : m_bannedNames) {
+        if (multi_same_callsign(banned.toUtf8().constData(), callsign)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Frames and resets ----
