@@ -1,5 +1,7 @@
 #include "thread_stack.h"
 
+#include "small_stack.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -49,7 +51,7 @@ std::size_t smallest_thread_stack()
         const auto main_stack = static_cast<std::size_t>(limit.rlim_cur);
         smallest = smallest == 0 ? main_stack : std::min(smallest, main_stack);
     }
-    return smallest;
+    return smallest == 0 ? Smallest_thread_stack : std::min(smallest, Smallest_thread_stack);
 }
 
 void run_on_thread_stack(std::size_t stack_bytes, const std::function<void()>& work)

@@ -13,8 +13,9 @@ namespace testing
 
 // The smallest stack of the program's threads: the program sets no stack
 // size anywhere (its std::thread and Qt threads take the system's default),
-// so it is the default a new thread gets, or the main thread's stack limit if
-// that is smaller.
+// so it is the default a new thread gets, the main thread's stack limit, or
+// what a thread gets when the limit is unlimited (Smallest_thread_stack),
+// whichever is smallest.
 std::size_t smallest_thread_stack();
 
 // Runs work on a new thread with a stack of stack_bytes and waits for it to
