@@ -90,6 +90,21 @@ using mvo::kest::SaveFormat;
 
 namespace {
 
+// The goals loaded into the goals dialog through tree and stored back, as
+// the dialog loads and stores them; the dialog's commit.
+bool commit_goals_through(mvo::kest::sexp_tree& tree, EditorViewport* viewport)
+{
+    mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+    goals.setGoalTree(&tree);
+    goals.initializeData();
+    tree.resetPool();
+    for (int i = 0; i < goals.goalCount(); ++i) {
+        mission_goal& goal = goals.goalList()[i];
+        goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+    }
+    return goals.commit();
+}
+
 // A call of depth levels in the node pool: nots around a true.
 int nested_nots(int depth)
 {
@@ -1765,15 +1780,7 @@ TEST_F(MissionSave, AMissionTheDialogsLeftAsTheyWereComesBackAsRead)
         // loads and stores them.
         mvo::kest::sexp_tree tree;
         tree.initializeEditor(&editor, nullptr);
-        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
-        goals.setGoalTree(&tree);
-        goals.initializeData();
-        tree.resetPool();
-        for (int i = 0; i < goals.goalCount(); ++i) {
-            mission_goal& goal = goals.goalList()[i];
-            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
-        }
-        ASSERT_TRUE(goals.commit());
+        ASSERT_TRUE(commit_goals_through(tree, viewport));
     }
     EXPECT_EQ(mission_testing::mission_state_difference(loaded, mission_testing::mission_state_text()), "");
 
@@ -1838,15 +1845,7 @@ TEST_F(MissionSave, TheDeepestFormulaGoesThroughTheTreeAndTheFileOnTheSmallestSt
         EXPECT_TRUE(sexp_trees_equal(stored, Mission_goals[0].formula));
 
         // As the goals dialog loads and stores it.
-        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
-        goals.setGoalTree(&tree);
-        goals.initializeData();
-        tree.resetPool();
-        for (int i = 0; i < goals.goalCount(); ++i) {
-            mission_goal& goal = goals.goalList()[i];
-            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
-        }
-        ASSERT_TRUE(goals.commit());
+        ASSERT_TRUE(commit_goals_through(tree, viewport));
         EXPECT_EQ(sexp_formula_depth(Mission_goals[0].formula), SEXP_MAX_DEPTH);
 
         std::string saved;
