@@ -18,6 +18,22 @@ namespace testing
 
 namespace {
 
+// The address sanitizer gives every frame red zones of its own, so that the
+// same calls take several times the stack of the program's builds: a thread
+// of a sanitized test gets that much more, so that it holds what the
+// program's thread of the size asked for holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t Sanitizer_stack_factor = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t Sanitizer_stack_factor = 4;
+#else
+constexpr std::size_t Sanitizer_stack_factor = 1;
+#endif
+#else
+constexpr std::size_t Sanitizer_stack_factor = 1;
+#endif
+
 struct thread_work {
     const std::function<void()>* work;
     std::string failure;
@@ -59,7 +75,7 @@ void run_on_thread_stack(std::size_t stack_bytes, const std::function<void()>& w
     thread_work job{&work, {}};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack_bytes), 0) << stack_bytes;
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack_bytes * Sanitizer_stack_factor), 0) << stack_bytes;
     pthread_t thread;
     const int started = pthread_create(&thread, &attributes, run_work, &job);
     pthread_attr_destroy(&attributes);

@@ -18,9 +18,10 @@ namespace testing
 // whichever is smallest.
 std::size_t smallest_thread_stack();
 
-// Runs work on a new thread with a stack of stack_bytes and waits for it to
-// end. GoogleTest's non-fatal checks may be used inside; an exception that
-// leaves work is reported as a failure of the calling test.
+// Runs work on a new thread with a stack of stack_bytes (several times that
+// in a build with the address sanitizer, whose frames are larger) and waits
+// for it to end. GoogleTest's non-fatal checks may be used inside; an
+// exception that leaves work is reported as a failure of the calling test.
 void run_on_thread_stack(std::size_t stack_bytes, const std::function<void()>& work);
 
 } // namespace testing
