@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 std::vector<bsp_collision_tree> Bsp_collision_tree_list;
 
@@ -205,8 +206,10 @@ private:
 };
 
 // The shield tree's nodes: kinds, sizes, child offsets forward, counts and
-// triangle numbers inside.
-bool shield_tree_check(const polygon_model* pm, int offset, int depth, const char** reason)
+// triangle numbers inside, each node reached once (visited holds a flag per
+// byte of the tree): nodes shared by several parents would make the walks
+// take a pass per path, twice as many for each level of sharing.
+bool shield_tree_check(const polygon_model* pm, int offset, int depth, const char** reason, std::vector<bool>& visited)
 {
     const int size = pm->shield_tree_size;
     const ubyte* data = pm->shield_tree_data.data();
@@ -218,6 +221,11 @@ bool shield_tree_check(const polygon_model* pm, int offset, int depth, const cha
         *reason = "a shield tree node lies outside the tree";
         return false;
     }
+    if (visited[static_cast<std::size_t>(offset)]) {
+        *reason = "a shield tree node is reached twice";
+        return false;
+    }
+    visited[static_cast<std::size_t>(offset)] = true;
     const int kind = data[offset];
     if (kind == 0) {
         for (int field : {29, 33}) {
@@ -226,7 +234,7 @@ bool shield_tree_check(const polygon_model* pm, int offset, int depth, const cha
                 *reason = "a shield tree node's child does not lie after it inside the tree";
                 return false;
             }
-            if (!shield_tree_check(pm, offset + target, depth + 1, reason)) {
+            if (!shield_tree_check(pm, offset + target, depth + 1, reason, visited)) {
                 return false;
             }
         }
@@ -261,8 +269,9 @@ bool model_geometry_check(polygon_model* pm)
     }
     if (pm->shield_tree_size > 0) {
         const char* reason = "";
+        std::vector<bool> visited(pm->shield_tree_data.size());
         if (static_cast<int>(pm->shield_tree_data.size()) != pm->shield_tree_size ||
-            !shield_tree_check(pm, 0, 0, &reason)) {
+            !shield_tree_check(pm, 0, 0, &reason, visited)) {
             report_warning(LOCATION, "The shield tree of model '%s' is damaged (%s); the model is not loaded.\n",
                 pm->filename, reason);
             return false;

@@ -14,6 +14,7 @@
 #include "network/multi_sexp.h"
 #include "parse/string_utils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -163,7 +164,12 @@ int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest
     return node;
 }
 
-int sexp_node_free(int node)
+namespace
+{
+
+// Frees the node with everything below its `first`, noting each node freed,
+// without unlinking: the caller unlinks them all in one pass over the pool.
+int sexp_node_free_below(int node, std::vector<char>& freed)
 {
     Assertion(sexp_node_in_range(node), "node >= 0 && node < Num_sexp_nodes");
     if (!sexp_node_in_range(node)) {
@@ -177,21 +183,45 @@ int sexp_node_free(int node)
 
     int count = 1;
     Sexp_nodes[node].type = SEXP_NOT_USED;
+    freed[static_cast<std::size_t>(node)] = 1;
     sexp_node_cache_release(node);
 
     for (int element = Sexp_nodes[node].first; element != -1; element = Sexp_nodes[element].rest) {
-        count += sexp_node_free(element);
+        count += sexp_node_free_below(element, freed);
     }
+    return count;
+}
 
-    // Unlink: whatever pointed here now points past this node.
-    const int rest = Sexp_nodes[node].rest;
+// Whatever pointed at a freed node now points past it, to the first node
+// after it along `rest` that was not freed. One pass for the whole free: a
+// pass per node freed took time the square of a long formula's length.
+void sexp_unlink_freed(const std::vector<char>& freed, int count)
+{
+    auto past = [&](int node) {
+        // A chain of freed nodes is at most count long, also a damaged one.
+        for (int steps = 0; sexp_node_in_range(node) && freed[static_cast<std::size_t>(node)] && steps <= count;
+             ++steps) {
+            node = Sexp_nodes[node].rest;
+        }
+        return sexp_node_in_range(node) && freed[static_cast<std::size_t>(node)] ? -1 : node;
+    };
     for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (Sexp_nodes[i].first == node) {
-            Sexp_nodes[i].first = rest;
+        if (freed[static_cast<std::size_t>(i)]) {
+            continue;
         }
-        if (Sexp_nodes[i].rest == node) {
-            Sexp_nodes[i].rest = rest;
-        }
+        Sexp_nodes[i].first = past(Sexp_nodes[i].first);
+        Sexp_nodes[i].rest = past(Sexp_nodes[i].rest);
+    }
+}
+
+} // namespace
+
+int sexp_node_free(int node)
+{
+    std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
+    const int count = sexp_node_free_below(node, freed);
+    if (count > 0) {
+        sexp_unlink_freed(freed, count);
     }
     return count;
 }
@@ -201,15 +231,22 @@ int sexp_free_formula(int node)
     if (node == -1 || sexp_is_locked(node)) {
         return 0;
     }
+    std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
     int count = 0;
-    while (sexp_node_in_range(node) && Sexp_nodes[node].rest != -1) {
-        const int freed = sexp_node_free(Sexp_nodes[node].rest);
-        if (freed == 0) {
-            break; // a locked node (or a broken link) ends the chain
+    // The chain after node, up to a locked node (or a broken link), then node.
+    for (int element = sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1; element != -1;
+         element = Sexp_nodes[element].rest) {
+        const int freed_here = sexp_node_free_below(element, freed);
+        if (freed_here == 0) {
+            break;
         }
-        count += freed;
+        count += freed_here;
     }
-    return count + sexp_node_free(node);
+    count += sexp_node_free_below(node, freed);
+    if (count > 0) {
+        sexp_unlink_freed(freed, count);
+    }
+    return count;
 }
 
 void sexp_set_persistent_mark(int node)

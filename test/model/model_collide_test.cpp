@@ -394,3 +394,67 @@ TEST_F(CollideTest, DamagedGeometryBlocksAndShieldTreesAreRefused)
         EXPECT_EQ(warnings() - before, 1) << c.what;
     }
 }
+
+// A shield tree whose nodes are reached more than once: levels split nodes in
+// a chain, both children of each the next, above one empty leaf. Walked as a
+// tree it holds 2^levels leaves.
+std::string shared_shield_tree(int levels)
+{
+    std::string tree;
+    auto put_int = [&tree](int32_t value) {
+        char bytes[4];
+        std::memcpy(bytes, &value, sizeof(value));
+        tree.append(bytes, sizeof(bytes));
+    };
+    auto put_box = [&] {
+        for (float corner : {-100.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f}) {
+            int32_t bits = 0;
+            std::memcpy(&bits, &corner, sizeof(bits));
+            put_int(bits);
+        }
+    };
+    for (int level = 0; level < levels; ++level) {
+        tree += '\0';
+        put_int(37);
+        put_box();
+        put_int(37);
+        put_int(37);
+    }
+    tree += '\1';
+    put_int(33);
+    put_box();
+    put_int(0);
+    // A node is read 37 bytes long wherever it lies.
+    tree.append(4, '\0');
+    return tree;
+}
+
+TEST_F(CollideTest, ShieldTreesWhoseNodesAreReachedTwiceAreRefused)
+{
+    // Checked as a tree, 64 levels would take 2^64 visits.
+    const int levels[] = {1, 64};
+    int n = 0;
+    for (int level : levels) {
+        modelwriter::Model model = modelwriter::sample_wedge();
+        model.shield_tree = true;
+        std::string bytes = modelwriter::encode(model);
+        const std::size_t chunk = modelwriter::find_chunk(bytes, "SLDC");
+        ASSERT_NE(chunk, std::string::npos);
+        int32_t old_size = 0;
+        std::memcpy(&old_size, bytes.data() + chunk + 8, sizeof(old_size));
+        const std::string tree = shared_shield_tree(level);
+        std::string body;
+        const int32_t size = static_cast<int32_t>(tree.size());
+        body.append(reinterpret_cast<const char*>(&size), sizeof(size));
+        bytes.replace(chunk, 12 + static_cast<std::size_t>(old_size), modelwriter::encode_chunk("SLDC", body + tree));
+        ASSERT_NO_FATAL_FAILURE(put_bytes("shared" + std::to_string(n++) + ".pof", bytes));
+    }
+    ASSERT_NO_FATAL_FAILURE(put_texture("wedge"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    n = 0;
+    for (int level : levels) {
+        const int before = warnings();
+        EXPECT_EQ(model_load_file(("shared" + std::to_string(n++) + ".pof").c_str()), -1) << level;
+        EXPECT_EQ(warnings() - before, 1) << level;
+    }
+}

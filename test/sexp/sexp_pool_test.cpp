@@ -13,6 +13,7 @@
 #include "osapi/osapi.h"
 #include "ship/ship_instance.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ namespace {
 
 class SexpPool : public sexp_test::PoolTest {
 };
+
+long long milliseconds(std::chrono::steady_clock::duration took)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+}
 
 // Allocates number atoms until the pool holds count records.
 void fill_pool_to(int count)
@@ -189,6 +195,45 @@ TEST_F(SexpPool, FreeingAnArgumentRelinksItsNeighbours)
     EXPECT_EQ(sexp_free_formula(root), 2);
     EXPECT_EQ(Sexp_nodes[root].type, SEXP_NOT_USED);
     EXPECT_EQ(Sexp_nodes[four].type, SEXP_NOT_USED);
+}
+
+// Freeing unlinks the freed nodes in one pass over the pool, not one pass per
+// node: a long formula (nothing bounds a list's length) is freed in time that
+// grows with its length, while reading it takes longer than that (each node
+// is allocated at the lowest free place). Measured against the reading, so
+// that the speed of the machine does not matter.
+TEST_F(SexpPool, LongFormulasAreFreedFasterThanTheyAreRead)
+{
+    const int elements = 20000;
+    std::string text = "( + ( *";
+    for (int i = 0; i < elements; ++i) {
+        text += " 1";
+    }
+    text += " ) 2 )";
+    const auto read_start = std::chrono::steady_clock::now();
+    const int root = read(text);
+    const auto read_took = std::chrono::steady_clock::now() - read_start;
+    ASSERT_GE(root, 0);
+    const int product = argument(root, 0);
+    const int two = argument(root, 1);
+
+    const auto free_start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sexp_node_free(product), elements + 2); // the list, "*" and its arguments
+    const auto free_took = std::chrono::steady_clock::now() - free_start;
+    EXPECT_LT(free_took, read_took) << milliseconds(free_took) << " ms to free, " << milliseconds(read_took)
+                                    << " ms to read";
+    EXPECT_EQ(Sexp_nodes[root].rest, two);
+    EXPECT_EQ(write(root), "( + 2 ) ");
+
+    // The same for a formula's own long list of arguments.
+    const int sum = read(text.substr(0, text.size() - 4) + " )");
+    ASSERT_GE(sum, 0);
+    const auto formula_start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sexp_free_formula(Sexp_nodes[argument(sum, 0)].first), elements + 1);
+    const auto formula_took = std::chrono::steady_clock::now() - formula_start;
+    EXPECT_LT(formula_took, read_took) << milliseconds(formula_took) << " ms to free, " << milliseconds(read_took)
+                                       << " ms to read";
+    EXPECT_EQ(Sexp_nodes[argument(sum, 0)].first, -1);
 }
 
 TEST_F(SexpPool, ValuesAndCachesAreResetThroughTheWholeTree)
