@@ -10,6 +10,7 @@
 #include "network/multi_local.h"
 #include "network/multi_packet.h"
 #include "network/multi_pause.h"
+#include "network/multi_players.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -524,6 +525,30 @@ TEST_F(StandaloneStrangers, AServerWhoseGameHostNeverConnectsFormsAgain)
     FakeReliablePeer next(LoopbackFamily::V4Mapped, 3);
     EXPECT_EQ(join_result(*this, next, "Next", &code), 0);
     EXPECT_EQ(code, ACCEPT_HOST);
+}
+
+// A standalone server's mission whose game host leaves: the role passes to
+// a participant that is connected, never to a join still waiting for its
+// reliable connection, whichever record comes first.
+TEST_F(Strangers, TheGameHostsRoleNeverPassesToAJoinThatHasNotConnected)
+{
+    make_master(true);
+    FreePlayerShip ship;
+    start_mission_with_ingame_joining();
+    FakePeer host_peer(LoopbackFamily::V4Mapped, 3);
+    FakePeer player_peer(LoopbackFamily::V4Mapped, 4);
+    net_player_record& host = add_participant(1, host_peer.address(), "Host", 101);
+    host.flags |= NETINFO_FLAG_GAME_HOST;
+    Netgame.host = &host;
+    add_participant(3, player_peer.address(), "Player", 103);
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    ASSERT_EQ(join_result(*this, stranger, "hx_0"), 0);
+    ASSERT_EQ(find_player_by_address(&stranger.address()), 2);
+
+    multi_remove_player(1, -1);
+    ASSERT_NE(Netgame.host, nullptr);
+    EXPECT_EQ(Netgame.host, &Net_players[3]);
+    EXPECT_FALSE(Net_players[2].flags & NETINFO_FLAG_GAME_HOST);
 }
 
 // ---- Strangers at any moment ----
