@@ -551,6 +551,40 @@ TEST_F(Strangers, TheGameHostsRoleNeverPassesToAJoinThatHasNotConnected)
     EXPECT_FALSE(Net_players[2].flags & NETINFO_FLAG_GAME_HOST);
 }
 
+// A team game on a standalone server: a join still waiting for its reliable
+// connection becomes captain of no team, not of the empty team it is put on,
+// nor of the team whose captain leaves while it comes first in the table. It
+// is captain of the team that has none once its connection opens.
+TEST_F(Strangers, ATeamCaptainsRoleNeverGoesToAJoinThatHasNotConnected)
+{
+    make_master(true);
+    Netgame.type_flags |= NG_TYPE_TEAM;
+    FakePeer captain_peer(LoopbackFamily::V4Mapped, 3);
+    FakePeer mate_peer(LoopbackFamily::V4Mapped, 4);
+    net_player_record& captain = add_participant(1, captain_peer.address(), "Captain", 101);
+    captain.flags |= NETINFO_FLAG_TEAM_CAPTAIN;
+    net_player_record& mate = add_participant(3, mate_peer.address(), "Mate", 103);
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    ASSERT_EQ(join_result(*this, stranger, "hx_0"), 0);
+    ASSERT_EQ(find_player_by_address(&stranger.address()), 2);
+    net_player_record& joined = Net_players[2];
+    EXPECT_EQ(joined.p_info.team, 1);
+    EXPECT_FALSE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+
+    joined.p_info.team = 0;
+    multi_remove_player(1, -1);
+    EXPECT_FALSE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+    EXPECT_TRUE(mate.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+
+    joined.p_info.team = 1;
+    ASSERT_GT(connect_peer(stranger), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_check_reliable_connections();
+        return (joined.flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    EXPECT_TRUE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+}
+
 // ---- Strangers at any moment ----
 
 enum class GameKind { Forming, MissionWithJoining, EmptyStandalone };
