@@ -585,6 +585,42 @@ TEST_F(Strangers, ATeamCaptainsRoleNeverGoesToAJoinThatHasNotConnected)
     EXPECT_TRUE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
 }
 
+// A joiner that joins again from another port of its machine and connects:
+// its own earlier join, which waits under the same name, gives way, and its
+// address is not taken for a stranger's for that. A later join of the
+// address keeps its place in a full game as any fresh join does.
+TEST_F(Strangers, AJoinersOwnEarlierJoinGivesWayWithoutItsAddressCooling)
+{
+    make_master(false);
+    FakePeer stale(LoopbackFamily::V4Mapped);
+    FakeReliablePeer ace(LoopbackFamily::V4Mapped);
+    ASSERT_EQ(join_result(*this, stale, "Ace"), 0);
+    ASSERT_EQ(join_result(*this, ace, "Ace"), 0);
+    const int index = find_player_by_address(&ace.address());
+    ASSERT_GT(connect_peer(ace), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_check_reliable_connections();
+        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    EXPECT_FALSE(in_game(stale));
+
+    FakePeer bee(LoopbackFamily::V4Mapped);
+    ASSERT_EQ(join_result(*this, bee, "Bee"), 0);
+    std::vector<std::unique_ptr<FakePeer>> strangers;
+    int answer = 0;
+    for (int host = 2; answer == 0 && multi_num_players() < MAX_PLAYERS; ++host) {
+        for (int port = 0; port < 3 && answer == 0 && multi_num_players() < MAX_PLAYERS; ++port) {
+            strangers.push_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
+            answer = join_result(*this, *strangers.back(), "hx_" + std::to_string(strangers.size()));
+        }
+    }
+    ASSERT_EQ(answer, 0);
+    ASSERT_EQ(multi_num_players(), MAX_PLAYERS);
+    FakePeer late(LoopbackFamily::V4Mapped, 20);
+    EXPECT_EQ(join_result(*this, late, "Late"), JOIN_DENY_JR_FULL);
+    EXPECT_TRUE(in_game(bee));
+}
+
 // ---- Strangers at any moment ----
 
 enum class GameKind { Forming, MissionWithJoining, EmptyStandalone };
