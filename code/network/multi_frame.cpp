@@ -338,6 +338,8 @@ void multi_accept_connections()
     multi_send_player_list(&np, (np.flags & NETINFO_FLAG_INGAME_JOIN) != 0);
     multi_send_netgame_update(nullptr);
     if (Netgame.type_flags & NG_TYPE_TEAM) {
+        // A join is given no team captain's role until its connection opens.
+        multi_team_assign_captains();
         multi_team_send_update();
     }
     multi_log_printf("Accepted TCP connection from %s", np.m_player != nullptr ? np.m_player->callsign : "Unknown");

@@ -1056,13 +1056,18 @@ void multi_join_reliable_connected(int net_player_num)
     if (net_player_num < 0 || net_player_num >= MAX_PLAYERS || Net_players[net_player_num].m_player == nullptr) {
         return;
     }
-    const char* callsign = Net_players[net_player_num].m_player->callsign;
+    const net_player_record& connected = Net_players[net_player_num];
+    const char* callsign = connected.m_player->callsign;
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
         if (i != net_player_num && multi_waits_for_reliable_connection(np) && np.m_player != nullptr &&
             multi_same_callsign(np.m_player->callsign, callsign)) {
             log_giving_way(np);
-            start_cooling(np.p_info.addr);
+            // A join of the address that just connected is taken for that
+            // machine's own earlier one: its address has shown it connects.
+            if (!same_host(np.p_info.addr, connected.p_info.addr)) {
+                start_cooling(np.p_info.addr);
+            }
             multi_remove_player(i, -1);
         }
     }

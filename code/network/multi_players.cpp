@@ -140,7 +140,9 @@ void release_departed_ship(net_player_record& np)
 }
 
 // The game host left: on a standalone server in a mission the role passes
-// to the first connected participant; otherwise the game ends.
+// to the first connected participant; otherwise the game ends. A join still
+// waiting for its reliable connection is no participant yet: anyone can make
+// one with a datagram.
 void replace_game_host()
 {
     if (!MULTIPLAYER_MASTER) {
@@ -148,7 +150,7 @@ void replace_game_host()
     }
     if ((Game_mode & GM_STANDALONE_SERVER) && in_mission_state()) {
         for (net_player_record& np : Net_players) {
-            if (&np != Net_player && MULTI_CONNECTED(np)) {
+            if (&np != Net_player && MULTI_CONNECTED(np) && !multi_waits_for_reliable_connection(np)) {
                 np.flags |= NETINFO_FLAG_GAME_HOST;
                 Netgame.host = &np;
                 multi_send_host_captain_change(np.player_id, MULTI_CAPTAIN_CHANGE_HOST);

@@ -204,8 +204,11 @@ void multi_team_assign_captains()
         if (captains[team] > 0) {
             continue;
         }
+        // A join still waiting for its reliable connection is anyone's for
+        // a datagram: no role goes to it.
         for (net_player_record& np : Net_players) {
-            if (team_member(np) && np.p_info.team == team && !(np.flags & NETINFO_FLAG_TEAM_CAPTAIN)) {
+            if (team_member(np) && !multi_waits_for_reliable_connection(np) && np.p_info.team == team &&
+                !(np.flags & NETINFO_FLAG_TEAM_CAPTAIN)) {
                 log_printf_category("Network", "MULTI TEAM : Server setting player %s team %d captain\n",
                     callsign_of(np), team);
                 np.flags |= NETINFO_FLAG_TEAM_CAPTAIN;

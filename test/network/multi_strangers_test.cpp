@@ -10,6 +10,7 @@
 #include "network/multi_local.h"
 #include "network/multi_packet.h"
 #include "network/multi_pause.h"
+#include "network/multi_players.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -524,6 +525,100 @@ TEST_F(StandaloneStrangers, AServerWhoseGameHostNeverConnectsFormsAgain)
     FakeReliablePeer next(LoopbackFamily::V4Mapped, 3);
     EXPECT_EQ(join_result(*this, next, "Next", &code), 0);
     EXPECT_EQ(code, ACCEPT_HOST);
+}
+
+// A standalone server's mission whose game host leaves: the role passes to
+// a participant that is connected, never to a join still waiting for its
+// reliable connection, whichever record comes first.
+TEST_F(Strangers, TheGameHostsRoleNeverPassesToAJoinThatHasNotConnected)
+{
+    make_master(true);
+    FreePlayerShip ship;
+    start_mission_with_ingame_joining();
+    FakePeer host_peer(LoopbackFamily::V4Mapped, 3);
+    FakePeer player_peer(LoopbackFamily::V4Mapped, 4);
+    net_player_record& host = add_participant(1, host_peer.address(), "Host", 101);
+    host.flags |= NETINFO_FLAG_GAME_HOST;
+    Netgame.host = &host;
+    add_participant(3, player_peer.address(), "Player", 103);
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    ASSERT_EQ(join_result(*this, stranger, "hx_0"), 0);
+    ASSERT_EQ(find_player_by_address(&stranger.address()), 2);
+
+    multi_remove_player(1, -1);
+    ASSERT_NE(Netgame.host, nullptr);
+    EXPECT_EQ(Netgame.host, &Net_players[3]);
+    EXPECT_FALSE(Net_players[2].flags & NETINFO_FLAG_GAME_HOST);
+}
+
+// A team game on a standalone server: a join still waiting for its reliable
+// connection becomes captain of no team, not of the empty team it is put on,
+// nor of the team whose captain leaves while it comes first in the table. It
+// is captain of the team that has none once its connection opens.
+TEST_F(Strangers, ATeamCaptainsRoleNeverGoesToAJoinThatHasNotConnected)
+{
+    make_master(true);
+    Netgame.type_flags |= NG_TYPE_TEAM;
+    FakePeer captain_peer(LoopbackFamily::V4Mapped, 3);
+    FakePeer mate_peer(LoopbackFamily::V4Mapped, 4);
+    net_player_record& captain = add_participant(1, captain_peer.address(), "Captain", 101);
+    captain.flags |= NETINFO_FLAG_TEAM_CAPTAIN;
+    net_player_record& mate = add_participant(3, mate_peer.address(), "Mate", 103);
+    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+    ASSERT_EQ(join_result(*this, stranger, "hx_0"), 0);
+    ASSERT_EQ(find_player_by_address(&stranger.address()), 2);
+    net_player_record& joined = Net_players[2];
+    EXPECT_EQ(joined.p_info.team, 1);
+    EXPECT_FALSE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+
+    joined.p_info.team = 0;
+    multi_remove_player(1, -1);
+    EXPECT_FALSE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+    EXPECT_TRUE(mate.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+
+    joined.p_info.team = 1;
+    ASSERT_GT(connect_peer(stranger), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_check_reliable_connections();
+        return (joined.flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    EXPECT_TRUE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
+}
+
+// A joiner that joins again from another port of its machine and connects:
+// its own earlier join, which waits under the same name, gives way, and its
+// address is not taken for a stranger's for that. A later join of the
+// address keeps its place in a full game as any fresh join does.
+TEST_F(Strangers, AJoinersOwnEarlierJoinGivesWayWithoutItsAddressCooling)
+{
+    make_master(false);
+    FakePeer stale(LoopbackFamily::V4Mapped);
+    FakeReliablePeer ace(LoopbackFamily::V4Mapped);
+    ASSERT_EQ(join_result(*this, stale, "Ace"), 0);
+    ASSERT_EQ(join_result(*this, ace, "Ace"), 0);
+    const int index = find_player_by_address(&ace.address());
+    ASSERT_GT(connect_peer(ace), 0);
+    ASSERT_TRUE(pump_until([&] {
+        multi_check_reliable_connections();
+        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+    }));
+    EXPECT_FALSE(in_game(stale));
+
+    FakePeer bee(LoopbackFamily::V4Mapped);
+    ASSERT_EQ(join_result(*this, bee, "Bee"), 0);
+    std::vector<std::unique_ptr<FakePeer>> strangers;
+    int answer = 0;
+    for (int host = 2; answer == 0 && multi_num_players() < MAX_PLAYERS; ++host) {
+        for (int port = 0; port < 3 && answer == 0 && multi_num_players() < MAX_PLAYERS; ++port) {
+            strangers.push_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
+            answer = join_result(*this, *strangers.back(), "hx_" + std::to_string(strangers.size()));
+        }
+    }
+    ASSERT_EQ(answer, 0);
+    ASSERT_EQ(multi_num_players(), MAX_PLAYERS);
+    FakePeer late(LoopbackFamily::V4Mapped, 20);
+    EXPECT_EQ(join_result(*this, late, "Late"), JOIN_DENY_JR_FULL);
+    EXPECT_TRUE(in_game(bee));
 }
 
 // ---- Strangers at any moment ----
