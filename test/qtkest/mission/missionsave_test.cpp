@@ -2278,6 +2278,22 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
         edit(model);
         return model.commit();
     };
+    // The ship editor on the ship of no wing, as its OK writes it.
+    using ShipModel = mvo::kest::dialogs::ShipEditorDialogModel;
+    const auto hauler = [] { return ship_name_lookup("Hauler", true); };
+    const auto ship_model = [this, hauler](const std::function<void(ShipModel&)>& edit) {
+        const int objnum = Ships[hauler()].objnum;
+        editor.selectCurrentObject(objnum);
+        editor.setObjectMarked(objnum);
+        bool taken = false;
+        {
+            ShipModel model(nullptr, viewport);
+            edit(model);
+            taken = model.commit();
+        }
+        editor.clearAllMarks();
+        return taken;
+    };
     struct text_field {
         const char* name;
         std::function<bool(const std::string&)> type;
@@ -2345,6 +2361,12 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
                 return model.commit();
             },
             [] { return std::string(Squadron_wing_name_list[4]); }, NAME_LENGTH - 1, "", true},
+        {"cargo", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setCargo(t); }); },
+            [&] { return std::string(Cargo_names[Ships[hauler()].cargo_index & 0xBF]); }, NAME_LENGTH - 1, ""},
+        {"alt name", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setAltName(t); }); },
+            [&] { return std::string(Ship_editor_strings.alt_class_name[hauler()]); }, NAME_LENGTH - 1, ""},
+        {"callsign", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setCallsign(t); }); },
+            [&] { return std::string(Ship_editor_strings.callsign[hauler()]); }, NAME_LENGTH - 1, ""},
     };
     const auto cut = [](std::string text, std::size_t limit) {
         char field[2048];
@@ -2412,6 +2434,14 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
                 });
             },
             [] { return std::to_string(Mission_goals[0].score); }, number, number));
+        ASSERT_NO_FATAL_FAILURE(through([&] { return ship_model([&](ShipModel& m) { m.setScore(value); }); },
+            [&] { return std::to_string(Ships[hauler()].score); }, number, number));
+        // The delays' spin boxes take no value below 0.
+        if (value >= 0) {
+            ASSERT_NO_FATAL_FAILURE(
+                through([&] { return ship_model([&](ShipModel& m) { m.setArrivalDelay(value); }); },
+                    [&] { return std::to_string(Ships[hauler()].arrival_delay); }, number, number));
+        }
     }
     const float floats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f,
         12.345678f};
