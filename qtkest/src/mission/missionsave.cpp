@@ -420,8 +420,8 @@ int MissionWriter::writeTranslatable(const char* prefix, const char* format, ...
     }
     if (text.find_first_of("\r\n") != std::string::npos) {
         m_error = 1;
-        m_failure = "a text of one line holds a line break, which would end it in a mission file: " +
-                    save_excerpt(text);
+        m_failure =
+            "a text of one line holds a line break, which would end it in a mission file: " + save_excerpt(text);
         return m_error;
     }
     return writeTag(prefix, text, text);
