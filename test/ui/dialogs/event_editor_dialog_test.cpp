@@ -503,11 +503,10 @@ TEST_F(EventEditorTest, TheOkTellsOfAChangeExactlyWhenOneWasMade)
         {"nothing", [] {}, false},
         {"the event's team", [this] { child<QComboBox>("teamCombo")->setCurrentIndex(1); }, true},
         {"the case of the event's name", [&] { rename_event("loop"); }, true},
-        {"the case of the directive", [this] { child<QLineEdit>("editDirectiveText")->setText("destroy it"); },
-            true},
+        {"the case of the directive", [this] { child<QLineEdit>("editDirectiveText")->setText("destroy it"); }, true},
         {"the case of the message's name", [this] { child<QLineEdit>("messageName")->setText("hello"); }, true},
         {"the case of the message's text", [this] { child<QPlainTextEdit>("messageContent")->setPlainText("Text"); },
-            true},
+         true},
         {"the case of the voice file", [this] { child<QComboBox>("waveCombo")->setEditText("Hello.ogg"); }, true},
         {"the case of the animation", [this] { child<QComboBox>("aniCombo")->setEditText("Head-a"); }, true},
     };
