@@ -26,12 +26,15 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using mvo::kest::Editor;
@@ -89,6 +92,29 @@ protected:
     {
         editor.clearMission();
         editor_test::reset_world();
+    }
+
+    // The mission as saved, but for its time of saving.
+    void savedText(std::string& text)
+    {
+        char path[MAX_PATH_LEN];
+        cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "untouched.mv2");
+        std::string native = path;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        {
+            MissionWriter writer(view, SaveFormat::Standard);
+            ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0) << writer.failureText();
+        }
+        std::ifstream in(native, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        ::unlink(native.c_str());
+        ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
+        const std::size_t at = text.find("$Modified:");
+        if (at != std::string::npos) {
+            text.erase(at, text.find('\n', at) - at);
+        }
     }
 
     // Saves the mission and opens the saved file again; no box was shown.
@@ -175,6 +201,31 @@ TEST_F(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
     EXPECT_EQ(goal.type, SECONDARY_GOAL);
     EXPECT_EQ(goal.score, 25);
     EXPECT_EQ(formula_text(goal.formula), "( true )");
+}
+
+// The event editor's OK, untouched, on each sample mission tells of no
+// change and leaves the saved file as it was.
+TEST_F(LogicRoundTrip, AnUntouchedOkOfTheEventEditorLeavesTheSavedFile)
+{
+    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+        SCOPED_TRACE(name);
+        editor.clearMission();
+        cfile_rescan_roots();
+        ASSERT_TRUE(editor.loadMission(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        std::string before;
+        ASSERT_NO_FATAL_FAILURE(savedText(before));
+        ASSERT_GT(Num_mission_events, 0);
+        QSignalSpy changed(&editor, &Editor::missionChanged);
+        {
+            EventEditorDialog dialog(nullptr, view);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                Qt::LeftButton);
+        }
+        EXPECT_EQ(changed.count(), 0);
+        std::string after;
+        ASSERT_NO_FATAL_FAILURE(savedText(after));
+        EXPECT_EQ(after, before);
+    }
 }
 
 // A goal whose name the designer cleared is saved with its empty name and
