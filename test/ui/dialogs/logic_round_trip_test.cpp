@@ -243,8 +243,9 @@ TEST_F(LogicRoundTrip, AnUntouchedOkOfTheEventEditorLeavesTheSavedFile)
 // at the save with the reason.
 TEST_F(LogicRoundTrip, TextsTypedInTheEventEditorComeBackOrAreRefused)
 {
-    const std::vector<std::string> texts = {"a \"quoted\" word", "semi;colon", "open /* block", "bang !* word",
-        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
+    const std::vector<std::string> texts = {
+        "a \"quoted\" word",  "semi;colon",          "open /* block",         "bang !* word",
+        "line\nbreak",        "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
         std::string(300, 'x')};
     struct field {
         const char* name;
@@ -254,26 +255,25 @@ TEST_F(LogicRoundTrip, TextsTypedInTheEventEditorComeBackOrAreRefused)
     };
     const field fields[] = {
         {"event name",
-            [](EventEditorDialog& dialog, const std::string& text) {
-                auto* tree = dialog.findChild<sexp_tree*>("eventTree");
-                tree->setCurrentItem(tree->topLevelItem(0));
-                tree->editCurrentLabel();
-                tree->topLevelItem(0)->setText(0, QString::fromStdString(text));
-            },
-            [] { return std::string(Mission_events[0].name); }, NAME_LENGTH},
+         [](EventEditorDialog& dialog, const std::string& text) {
+             auto* tree = dialog.findChild<sexp_tree*>("eventTree");
+             tree->setCurrentItem(tree->topLevelItem(0));
+             tree->editCurrentLabel();
+             tree->topLevelItem(0)->setText(0, QString::fromStdString(text));
+         },
+         [] { return std::string(Mission_events[0].name); }, NAME_LENGTH},
         {"message name",
-            [](EventEditorDialog& dialog, const std::string& text) {
-                dialog.findChild<QListWidget*>("messageList")->setCurrentRow(0);
-                dialog.findChild<QLineEdit*>("messageName")->setText(QString::fromStdString(text));
-            },
-            [] { return std::string(Messages[static_cast<std::size_t>(Num_builtin_messages)].name); }, NAME_LENGTH},
+         [](EventEditorDialog& dialog, const std::string& text) {
+             dialog.findChild<QListWidget*>("messageList")->setCurrentRow(0);
+             dialog.findChild<QLineEdit*>("messageName")->setText(QString::fromStdString(text));
+         },
+         [] { return std::string(Messages[static_cast<std::size_t>(Num_builtin_messages)].name); }, NAME_LENGTH},
         {"message text",
-            [](EventEditorDialog& dialog, const std::string& text) {
-                dialog.findChild<QListWidget*>("messageList")->setCurrentRow(0);
-                dialog.findChild<QPlainTextEdit*>("messageContent")->setPlainText(QString::fromStdString(text));
-            },
-            [] { return std::string(Messages[static_cast<std::size_t>(Num_builtin_messages)].message); },
-            MESSAGE_LENGTH},
+         [](EventEditorDialog& dialog, const std::string& text) {
+             dialog.findChild<QListWidget*>("messageList")->setCurrentRow(0);
+             dialog.findChild<QPlainTextEdit*>("messageContent")->setPlainText(QString::fromStdString(text));
+         },
+         [] { return std::string(Messages[static_cast<std::size_t>(Num_builtin_messages)].message); }, MESSAGE_LENGTH},
     };
     // Every box a refusal shows is answered, and counted.
     int boxes = 0;
@@ -305,7 +305,7 @@ TEST_F(LogicRoundTrip, TextsTypedInTheEventEditorComeBackOrAreRefused)
                 refused = boxes != shown;
                 if (!refused) {
                     QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
-                        Qt::LeftButton);
+                                      Qt::LeftButton);
                 }
             }
             if (refused) {
