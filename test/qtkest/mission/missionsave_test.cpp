@@ -2256,8 +2256,14 @@ TEST_F(MissionSave, AHandWrittenFileNameTheFileCannotKeepOpensAndRefusesTheSave)
 TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
 {
     const std::string long_text(300, 'x');
+    // Two bytes a character: a cut at an odd byte count splits one.
+    std::string long_accented;
+    for (int i = 0; i < 150; ++i) {
+        long_accented += "\xc3\xa9";
+    }
     const std::vector<std::string> texts = {"a \"quoted\" word", "semi;colon", "open /* block", "bang !* word",
-        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", long_text};
+        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", long_text,
+        long_accented};
     const auto goal_model = [this](const std::function<bool(mvo::kest::dialogs::MissionGoalsDialogModel&)>& edit) {
         mvo::kest::sexp_tree tree;
         tree.initializeEditor(&editor, nullptr);
