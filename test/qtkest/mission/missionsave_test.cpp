@@ -2442,8 +2442,22 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
             [] { return std::to_string(Mission_goals[0].score); }, number, number));
         ASSERT_NO_FATAL_FAILURE(through([&] { return ship_model([&](ShipModel& m) { m.setScore(value); }); },
             [&] { return std::to_string(Ships[hauler()].score); }, number, number));
-        // The delays' spin boxes take no value below 0.
+        // The respawn settings are a network mission's; their spin boxes
+        // take the count from 0, the delay from -1 to 999.
+        const auto network = [&](const std::function<void(Specs&)>& edit) {
+            return specs([&](Specs& m) {
+                m.setMissionType(MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_COOP);
+                edit(m);
+            });
+        };
+        if (value >= -1 && value <= 999) {
+            ASSERT_NO_FATAL_FAILURE(through([&] { return network([&](Specs& m) { m.setMaxRespawnDelay(value); }); },
+                [] { return std::to_string(The_mission.respawn_delay_limit); }, number, number));
+        }
+        // The delays' and the respawn count's spin boxes take no value below 0.
         if (value >= 0) {
+            ASSERT_NO_FATAL_FAILURE(through([&] { return network([&](Specs& m) { m.setNumRespawns(value); }); },
+                [] { return std::to_string(The_mission.max_respawns); }, number, number));
             ASSERT_NO_FATAL_FAILURE(
                 through([&] { return ship_model([&](ShipModel& m) { m.setArrivalDelay(value); }); },
                     [&] { return std::to_string(Ships[hauler()].arrival_delay); }, number, number));
