@@ -367,5 +367,29 @@ TEST_F(SexpTreeMenu, AWordNamingNoOperatorIsReplacedFromItsMenu)
     EXPECT_EQ(offered.count("true"), 1u);
 }
 
+// An index a mission file gives to set-variable-by-index that names no
+// variable, below 0 included: the menus of the value offer numbers, as for
+// an unused slot, and nothing stops the editor.
+TEST_F(SexpTreeMenu, AVariableIndexNamingNoVariableOffersNumbers)
+{
+    for (const char* formula : {"( when ( true ) ( set-variable-by-index -5 7 ) )",
+             "( when ( true ) ( set-variable-by-index 5000 7 ) )"}) {
+        SCOPED_TRACE(formula);
+        kest::testing::ScopedExceptionMode exceptions;
+        ASSERT_NO_FATAL_FAILURE(load(formula));
+        const int set = argument(0, 1);
+        const int value = argument(set, 1);
+        ASSERT_GE(value, 0);
+        tree->selectNode(value);
+        try {
+            auto m = menu_for(value);
+            EXPECT_NE(m, nullptr);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+
 } // namespace
 } // namespace sexp_tree_test

@@ -186,7 +186,8 @@ bool mission_has_wing()
 // mark alike), SEXP_ARG_ANY_VALUE for texts.
 int variable_argument_kind(int sexp_var_index)
 {
-    Assertion(sexp_var_index >= 0, "sexp_var_index >= 0");
+    // A file may give set-variable-by-index any number: one naming no
+    // variable counts as an unused slot.
     if (sexp_var_index < 0 || sexp_var_index >= MAX_SEXP_VARIABLES) {
         return SEXP_ARG_NUMBER;
     }
