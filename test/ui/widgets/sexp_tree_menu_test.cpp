@@ -372,8 +372,8 @@ TEST_F(SexpTreeMenu, AWordNamingNoOperatorIsReplacedFromItsMenu)
 // an unused slot, and nothing stops the editor.
 TEST_F(SexpTreeMenu, AVariableIndexNamingNoVariableOffersNumbers)
 {
-    for (const char* formula : {"( when ( true ) ( set-variable-by-index -5 7 ) )",
-             "( when ( true ) ( set-variable-by-index 5000 7 ) )"}) {
+    for (const char* formula :
+         {"( when ( true ) ( set-variable-by-index -5 7 ) )", "( when ( true ) ( set-variable-by-index 5000 7 ) )"}) {
         SCOPED_TRACE(formula);
         kest::testing::ScopedExceptionMode exceptions;
         ASSERT_NO_FATAL_FAILURE(load(formula));
@@ -389,7 +389,6 @@ TEST_F(SexpTreeMenu, AVariableIndexNamingNoVariableOffersNumbers)
         }
     }
 }
-
 
 } // namespace
 } // namespace sexp_tree_test
