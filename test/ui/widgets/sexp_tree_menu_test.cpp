@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace sexp_tree_test {
 namespace {
@@ -367,22 +368,38 @@ TEST_F(SexpTreeMenu, AWordNamingNoOperatorIsReplacedFromItsMenu)
     EXPECT_EQ(offered.count("true"), 1u);
 }
 
-// An index a mission file gives to set-variable-by-index that names no
-// variable, below 0 included: the menus of the value offer numbers, as for
-// an unused slot, and nothing stops the editor.
-TEST_F(SexpTreeMenu, AVariableIndexNamingNoVariableOffersNumbers)
+// Names and numbers a mission file may give that name nothing (a variable
+// index below 0 or past the last slot, an order for a ship that is not
+// there): the menus of the nodes beside them open without an assertion, and
+// nothing stops the editor.
+TEST_F(SexpTreeMenu, WhatAFormulaNamesThatIsNotThereOpensItsMenus)
 {
-    for (const char* formula :
-         {"( when ( true ) ( set-variable-by-index -5 7 ) )", "( when ( true ) ( set-variable-by-index 5000 7 ) )"}) {
-        SCOPED_TRACE(formula);
+    const struct {
+        const char* formula;
+        // The node whose menu opens: argument by argument from the root.
+        std::vector<int> path;
+    } cases[] = {
+        {"( when ( true ) ( set-variable-by-index -5 7 ) )", {1, 1}},
+        {"( when ( true ) ( set-variable-by-index 5000 7 ) )", {1, 1}},
+        {"( when ( true ) ( add-ship-goal Ghost ( ai-dock Target \"a\" \"b\" 50 ) ) )", {1, 1, 0}},
+        {"( when ( true ) ( add-ship-goal Ghost ( ai-dock Target \"a\" \"b\" 50 ) ) )", {1, 1, 1}},
+        {"( when ( true ) ( add-ship-goal Ghost ( ai-dock Target \"a\" \"b\" 50 ) ) )", {1, 1, 2}},
+        {"( when ( true ) ( ai-dock Target \"a\" \"b\" 50 ) )", {1, 0}},
+        {"( when ( true ) ( ai-dock Target \"a\" \"b\" 50 ) )", {1, 1}},
+        {"( when ( true ) ( ai-dock Target \"a\" \"b\" 50 ) )", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
         kest::testing::ScopedExceptionMode exceptions;
-        ASSERT_NO_FATAL_FAILURE(load(formula));
-        const int set = argument(0, 1);
-        const int value = argument(set, 1);
-        ASSERT_GE(value, 0);
-        tree->selectNode(value);
+        ASSERT_NO_FATAL_FAILURE(load(c.formula));
+        int node = 0;
+        for (const int n : c.path) {
+            node = argument(node, n);
+            ASSERT_GE(node, 0);
+        }
+        tree->selectNode(node);
         try {
-            auto m = menu_for(value);
+            auto m = menu_for(node);
             EXPECT_NE(m, nullptr);
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
