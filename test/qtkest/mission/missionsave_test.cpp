@@ -2287,8 +2287,11 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
     // The ship editor on the ship of no wing, as its OK writes it.
     using ShipModel = mvo::kest::dialogs::ShipEditorDialogModel;
     const auto hauler = [] { return ship_name_lookup("Hauler", true); };
-    const auto ship_model = [this, hauler](const std::function<void(ShipModel&)>& edit) {
-        const int objnum = Ships[hauler()].objnum;
+    // The ship's place in the ship list, which a rename keeps and a reload
+    // of the saved copy gives again.
+    int hauler_slot = -1;
+    const auto ship_model = [this, &hauler_slot, hauler](const std::function<void(ShipModel&)>& edit) {
+        const int objnum = Ships[hauler_slot >= 0 ? hauler_slot : hauler()].objnum;
         editor.selectCurrentObject(objnum);
         editor.setObjectMarked(objnum);
         bool taken = false;
@@ -2367,6 +2370,18 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
                 return model.commit();
             },
             [] { return std::string(Squadron_wing_name_list[4]); }, NAME_LENGTH - 1, "", true},
+        {"ship name",
+            [&](const std::string& t) {
+                hauler_slot = hauler();
+                return ship_model([&](ShipModel& m) { m.setShipName(t); });
+            },
+            [&] {
+                if (hauler_slot < 0) {
+                    hauler_slot = hauler();
+                }
+                return std::string(Ships[hauler_slot].ship_name);
+            },
+            NAME_LENGTH - 1, ""},
         {"cargo", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setCargo(t); }); },
             [&] { return std::string(Cargo_names[Ships[hauler()].cargo_index & 0xBF]); }, NAME_LENGTH - 1, ""},
         {"alt name", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setAltName(t); }); },
