@@ -410,11 +410,18 @@ int MissionWriter::writeTranslatable(const char* prefix, const char* format, ...
     va_start(args, format);
     const std::string text = save_vformat(format, args);
     va_end(args);
-    // The translatable form ends its text at the first double quote, so such
-    // a text would not read back: the save is refused with the reason.
+    // The translatable form ends its text at the first double quote, and its
+    // tag is read from one line, so such a text would not read back: the
+    // save is refused with the reason.
     if (text.find('"') != std::string::npos) {
         m_error = 1;
         m_failure = "a text holds a double quote, which a mission file cannot hold: " + save_excerpt(text);
+        return m_error;
+    }
+    if (text.find_first_of("\r\n") != std::string::npos) {
+        m_error = 1;
+        m_failure =
+            "a text of one line holds a line break, which would end it in a mission file: " + save_excerpt(text);
         return m_error;
     }
     return writeTag(prefix, text, text);

@@ -2256,8 +2256,14 @@ TEST_F(MissionSave, AHandWrittenFileNameTheFileCannotKeepOpensAndRefusesTheSave)
 TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
 {
     const std::string long_text(300, 'x');
+    // Two bytes a character: a cut at an odd byte count splits one.
+    std::string long_accented;
+    for (int i = 0; i < 150; ++i) {
+        long_accented += "\xc3\xa9";
+    }
     const std::vector<std::string> texts = {"a \"quoted\" word", "semi;colon", "open /* block", "bang !* word",
-        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", long_text};
+        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", long_text,
+        long_accented};
     const auto goal_model = [this](const std::function<bool(mvo::kest::dialogs::MissionGoalsDialogModel&)>& edit) {
         mvo::kest::sexp_tree tree;
         tree.initializeEditor(&editor, nullptr);
@@ -2277,6 +2283,25 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
         Specs model(nullptr, viewport);
         edit(model);
         return model.commit();
+    };
+    // The ship editor on the ship of no wing, as its OK writes it.
+    using ShipModel = mvo::kest::dialogs::ShipEditorDialogModel;
+    const auto hauler = [] { return ship_name_lookup("Hauler", true); };
+    // The ship's place in the ship list, which a rename keeps and a reload
+    // of the saved copy gives again.
+    int hauler_slot = -1;
+    const auto ship_model = [this, &hauler_slot, hauler](const std::function<void(ShipModel&)>& edit) {
+        const int objnum = Ships[hauler_slot >= 0 ? hauler_slot : hauler()].objnum;
+        editor.selectCurrentObject(objnum);
+        editor.setObjectMarked(objnum);
+        bool taken = false;
+        {
+            ShipModel model(nullptr, viewport);
+            edit(model);
+            taken = model.commit();
+        }
+        editor.clearAllMarks();
+        return taken;
     };
     struct text_field {
         const char* name;
@@ -2345,6 +2370,24 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
                 return model.commit();
             },
             [] { return std::string(Squadron_wing_name_list[4]); }, NAME_LENGTH - 1, "", true},
+        {"ship name",
+            [&](const std::string& t) {
+                hauler_slot = hauler();
+                return ship_model([&](ShipModel& m) { m.setShipName(t); });
+            },
+            [&] {
+                if (hauler_slot < 0) {
+                    hauler_slot = hauler();
+                }
+                return std::string(Ships[hauler_slot].ship_name);
+            },
+            NAME_LENGTH - 1, ""},
+        {"cargo", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setCargo(t); }); },
+            [&] { return std::string(Cargo_names[Ships[hauler()].cargo_index & 0xBF]); }, NAME_LENGTH - 1, ""},
+        {"alt name", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setAltName(t); }); },
+            [&] { return std::string(Ship_editor_strings.alt_class_name[hauler()]); }, NAME_LENGTH - 1, ""},
+        {"callsign", [&](const std::string& t) { return ship_model([&](ShipModel& m) { m.setCallsign(t); }); },
+            [&] { return std::string(Ship_editor_strings.callsign[hauler()]); }, NAME_LENGTH - 1, ""},
     };
     const auto cut = [](std::string text, std::size_t limit) {
         char field[2048];
@@ -2412,6 +2455,28 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
                 });
             },
             [] { return std::to_string(Mission_goals[0].score); }, number, number));
+        ASSERT_NO_FATAL_FAILURE(through([&] { return ship_model([&](ShipModel& m) { m.setScore(value); }); },
+            [&] { return std::to_string(Ships[hauler()].score); }, number, number));
+        // The respawn settings are a network mission's; their spin boxes
+        // take the count from 0, the delay from -1 to 999.
+        const auto network = [&](const std::function<void(Specs&)>& edit) {
+            return specs([&](Specs& m) {
+                m.setMissionType(MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_COOP);
+                edit(m);
+            });
+        };
+        if (value >= -1 && value <= 999) {
+            ASSERT_NO_FATAL_FAILURE(through([&] { return network([&](Specs& m) { m.setMaxRespawnDelay(value); }); },
+                [] { return std::to_string(The_mission.respawn_delay_limit); }, number, number));
+        }
+        // The delays' and the respawn count's spin boxes take no value below 0.
+        if (value >= 0) {
+            ASSERT_NO_FATAL_FAILURE(through([&] { return network([&](Specs& m) { m.setNumRespawns(value); }); },
+                [] { return std::to_string(The_mission.max_respawns); }, number, number));
+            ASSERT_NO_FATAL_FAILURE(
+                through([&] { return ship_model([&](ShipModel& m) { m.setArrivalDelay(value); }); },
+                    [&] { return std::to_string(Ships[hauler()].arrival_delay); }, number, number));
+        }
     }
     const float floats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f,
         12.345678f};

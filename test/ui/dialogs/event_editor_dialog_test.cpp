@@ -35,6 +35,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,6 +483,52 @@ TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
     for (const Box& box : boxes) {
         EXPECT_EQ(Mission_events[0].*box.field, box.saved) << box.name;
     }
+}
+
+// The OK tells the mission of a change exactly when the dialog made one:
+// never for an untouched OK, and for each setting edited alone, also where
+// only the case of a name or a text changed, which the saved file keeps.
+TEST_F(EventEditorTest, TheOkTellsOfAChangeExactlyWhenOneWasMade)
+{
+    const auto rename_event = [this](const char* name) {
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->editCurrentLabel();
+        tree->topLevelItem(0)->setText(0, name);
+    };
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        bool changes;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the event's team", [this] { child<QComboBox>("teamCombo")->setCurrentIndex(1); }, true},
+        {"the case of the event's name", [&] { rename_event("loop"); }, true},
+        {"the case of the directive", [this] { child<QLineEdit>("editDirectiveText")->setText("destroy it"); }, true},
+        {"the case of the message's name", [this] { child<QLineEdit>("messageName")->setText("hello"); }, true},
+        {"the case of the message's text", [this] { child<QPlainTextEdit>("messageContent")->setPlainText("Text"); },
+         true},
+        {"the case of the voice file", [this] { child<QComboBox>("waveCombo")->setEditText("Hello.ogg"); }, true},
+        {"the case of the animation", [this] { child<QComboBox>("aniCombo")->setEditText("Head-a"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        reset_events();
+        Messages.clear();
+        mission_event& event = add_event("Loop", "( when ( true ) ( do-nothing ) )");
+        const char directive[] = "Destroy it";
+        event.objective_text = std::make_unique<char[]>(sizeof(directive));
+        std::memcpy(event.objective_text.get(), directive, sizeof(directive));
+        add_message("Hello", false, "hello.ogg");
+        Messages.back().avi_info.name = "head-a";
+        ASSERT_NO_FATAL_FAILURE(open());
+        tree->setCurrentItem(tree->topLevelItem(0));
+        ASSERT_EQ(dialog->currentMessage(), 0);
+        QSignalSpy changed(&editor, &Editor::missionChanged);
+        c.make();
+        QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(changed.count() > 0, c.changes);
+    }
+    EXPECT_STREQ(Messages[0].avi_info.name.c_str(), "Head-a");
 }
 
 // A word in an operator's place that names no operator (a typo in a file)

@@ -8,11 +8,13 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/missionsave.h"
+#include "mission/dialogs/reference_names.h"
 
 #include "editor_test_support.h"
 
 #include "cfile/cfile.h"
 #include "mission/missiongoals.h"
+#include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "sexp/operator_codes.h"
@@ -22,17 +24,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using mvo::kest::Editor;
 using mvo::kest::MissionWriter;
@@ -89,6 +101,29 @@ protected:
     {
         editor.clearMission();
         editor_test::reset_world();
+    }
+
+    // The mission as saved, but for its time of saving.
+    void savedText(std::string& text)
+    {
+        char path[MAX_PATH_LEN];
+        cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "untouched.mv2");
+        std::string native = path;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        {
+            MissionWriter writer(view, SaveFormat::Standard);
+            ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0) << writer.failureText();
+        }
+        std::ifstream in(native, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        ::unlink(native.c_str());
+        ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
+        const std::size_t at = text.find("$Modified:");
+        if (at != std::string::npos) {
+            text.erase(at, text.find('\n', at) - at);
+        }
     }
 
     // Saves the mission and opens the saved file again; no box was shown.
@@ -175,6 +210,131 @@ TEST_F(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
     EXPECT_EQ(goal.type, SECONDARY_GOAL);
     EXPECT_EQ(goal.score, 25);
     EXPECT_EQ(formula_text(goal.formula), "( true )");
+}
+
+// The event editor's OK, untouched, on each sample mission tells of no
+// change and leaves the saved file as it was.
+TEST_F(LogicRoundTrip, AnUntouchedOkOfTheEventEditorLeavesTheSavedFile)
+{
+    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+        SCOPED_TRACE(name);
+        editor.clearMission();
+        cfile_rescan_roots();
+        ASSERT_TRUE(editor.loadMission(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        std::string before;
+        ASSERT_NO_FATAL_FAILURE(savedText(before));
+        ASSERT_GT(Num_mission_events, 0);
+        QSignalSpy changed(&editor, &Editor::missionChanged);
+        {
+            EventEditorDialog dialog(nullptr, view);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                Qt::LeftButton);
+        }
+        EXPECT_EQ(changed.count(), 0);
+        std::string after;
+        ASSERT_NO_FATAL_FAILURE(savedText(after));
+        EXPECT_EQ(after, before);
+    }
+}
+
+// What a designer may type as an event's name, a message's name and a
+// message's text, then OK, save and open again: each comes back as typed,
+// or cut to its field on a character boundary, or is refused where typed or
+// at the save with the reason.
+TEST_F(LogicRoundTrip, TextsTypedInTheEventEditorComeBackOrAreRefused)
+{
+    const std::vector<std::string> texts = {
+        "a \"quoted\" word",  "semi;colon",          "open /* block",         "bang !* word",
+        "line\nbreak",        "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
+        std::string(300, 'x')};
+    struct field {
+        const char* name;
+        std::function<void(EventEditorDialog&, const std::string&)> type;
+        std::function<std::string()> held;
+        std::size_t size;
+    };
+    const field fields[] = {
+        {"event name",
+         [](EventEditorDialog& dialog, const std::string& text) {
+             auto* tree = dialog.findChild<sexp_tree*>("eventTree");
+             tree->setCurrentItem(tree->topLevelItem(0));
+             tree->editCurrentLabel();
+             tree->topLevelItem(0)->setText(0, QString::fromStdString(text));
+         },
+         [] { return std::string(Mission_events[0].name); }, NAME_LENGTH},
+        {"message name",
+         [](EventEditorDialog& dialog, const std::string& text) {
+             dialog.findChild<QListWidget*>("messageList")->setCurrentRow(0);
+             dialog.findChild<QLineEdit*>("messageName")->setText(QString::fromStdString(text));
+         },
+         [] { return std::string(Messages[static_cast<std::size_t>(Num_builtin_messages)].name); }, NAME_LENGTH},
+        {"message text",
+         [](EventEditorDialog& dialog, const std::string& text) {
+             dialog.findChild<QListWidget*>("messageList")->setCurrentRow(0);
+             dialog.findChild<QPlainTextEdit*>("messageContent")->setPlainText(QString::fromStdString(text));
+         },
+         [] { return std::string(Messages[static_cast<std::size_t>(Num_builtin_messages)].message); }, MESSAGE_LENGTH},
+    };
+    // Every box a refusal shows is answered, and counted.
+    int boxes = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible() && box->button(QMessageBox::Ok) != nullptr) {
+            ++boxes;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+    for (const field& f : fields) {
+        for (const std::string& typed : texts) {
+            SCOPED_TRACE(std::string(f.name) + ": " + typed.substr(0, 40));
+            editor.clearMission();
+            cfile_rescan_roots();
+            ASSERT_TRUE(editor.loadMission("sample.mv2"));
+            ASSERT_GT(Num_mission_events, 0);
+            ASSERT_GT(Num_messages, Num_builtin_messages);
+            provider.boxes.clear();
+            const std::string before = f.held();
+            bool refused = false;
+            {
+                EventEditorDialog dialog(nullptr, view);
+                const int shown = boxes;
+                f.type(dialog, typed);
+                refused = boxes != shown;
+                if (!refused) {
+                    QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                                      Qt::LeftButton);
+                }
+            }
+            if (refused) {
+                EXPECT_EQ(f.held(), before);
+                continue;
+            }
+            char path[MAX_PATH_LEN];
+            cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "typed.mv2");
+            std::string native = path;
+            std::replace(native.begin(), native.end(), '\\', '/');
+            MissionWriter writer(view, SaveFormat::Standard);
+            if (writer.saveMissionFile(native.c_str()) != 0) {
+                EXPECT_FALSE(writer.failureText().empty()) << "refused at the save without a reason";
+                continue;
+            }
+            editor.clearMission();
+            cfile_rescan_roots();
+            const bool reloaded = editor.loadMission("typed.mv2");
+            ::unlink(native.c_str());
+            ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
+            cfile_rescan_roots();
+            ASSERT_TRUE(reloaded) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+            std::vector<char> cut(f.size);
+            mvo::kest::dialogs::copy_utf8_field(cut.data(), cut.size(), typed);
+            const std::string back = f.held();
+            EXPECT_TRUE(back == typed || back == cut.data()) << "came back as [" << back << "]";
+        }
+    }
+    EXPECT_GT(boxes, 0) << "no name was refused where typed";
 }
 
 // A goal whose name the designer cleared is saved with its empty name and

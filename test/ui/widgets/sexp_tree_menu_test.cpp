@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace sexp_tree_test {
 namespace {
@@ -365,6 +366,45 @@ TEST_F(SexpTreeMenu, AWordNamingNoOperatorIsReplacedFromItsMenu)
     offered.clear();
     collect(submenu(m.get(), "Replace Operator"), offered, true);
     EXPECT_EQ(offered.count("true"), 1u);
+}
+
+// Names and numbers a mission file may give that name nothing (a variable
+// index below 0 or past the last slot, an order for a ship that is not
+// there): the menus of the nodes beside them open without an assertion, and
+// nothing stops the editor.
+TEST_F(SexpTreeMenu, WhatAFormulaNamesThatIsNotThereOpensItsMenus)
+{
+    const struct {
+        const char* formula;
+        // The node whose menu opens: argument by argument from the root.
+        std::vector<int> path;
+    } cases[] = {
+        {"( when ( true ) ( set-variable-by-index -5 7 ) )", {1, 1}},
+        {"( when ( true ) ( set-variable-by-index 5000 7 ) )", {1, 1}},
+        {"( when ( true ) ( add-ship-goal Ghost ( ai-dock Target \"a\" \"b\" 50 ) ) )", {1, 1, 0}},
+        {"( when ( true ) ( add-ship-goal Ghost ( ai-dock Target \"a\" \"b\" 50 ) ) )", {1, 1, 1}},
+        {"( when ( true ) ( add-ship-goal Ghost ( ai-dock Target \"a\" \"b\" 50 ) ) )", {1, 1, 2}},
+        {"( when ( true ) ( ai-dock Target \"a\" \"b\" 50 ) )", {1, 0}},
+        {"( when ( true ) ( ai-dock Target \"a\" \"b\" 50 ) )", {1, 1}},
+        {"( when ( true ) ( ai-dock Target \"a\" \"b\" 50 ) )", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        kest::testing::ScopedExceptionMode exceptions;
+        ASSERT_NO_FATAL_FAILURE(load(c.formula));
+        int node = 0;
+        for (const int n : c.path) {
+            node = argument(node, n);
+            ASSERT_GE(node, 0);
+        }
+        tree->selectNode(node);
+        try {
+            auto m = menu_for(node);
+            EXPECT_NE(m, nullptr);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "mission/missionshipstrings.h"
 #include "object/waypoint.h"
 #include "parse/string_utils.h"
+#include "utils/unicode.h"
 
 #include <cstring>
 #include <strings.h>
@@ -588,8 +589,11 @@ void ShipEditorDialogModel::writeShipText(int s, bool callsign)
     std::string& working = callsign ? _callsign : _alt_name;
     trim_trailing_blanks(working);
     trim_leading_blanks(working);
-    // The lists hold names of 31 characters.
-    const std::string text = working.substr(0, NAME_LENGTH - 1);
+    // The lists hold names of 31 bytes, cut on a character's boundary and
+    // trimmed again, as the cut may end on a blank.
+    std::string text = working;
+    unicode::truncate_to_bytes(text, NAME_LENGTH - 1);
+    trim_trailing_blanks(text);
     char* current = ship_text(s, callsign);
     if (text == current) {
         return;
@@ -678,8 +682,9 @@ bool ShipEditorDialogModel::writeShip(int s)
 void ShipEditorDialogModel::writeShipCargo(ship& shipp)
 {
     if (!_cargo.empty() && isSet(FieldCargo)) {
-        // Cargo entries hold 31 characters.
-        const std::string cargo = _cargo.substr(0, NAME_LENGTH - 1);
+        // Cargo entries hold 31 bytes, cut on a character's boundary.
+        std::string cargo = _cargo;
+        unicode::truncate_to_bytes(cargo, NAME_LENGTH - 1);
         int index = find_in_string_list(cargo.c_str(), Cargo_names, Cargo_name_count, "cargo", false);
         if (index < 0) {
             if (Cargo_name_count < MAX_CARGO) {

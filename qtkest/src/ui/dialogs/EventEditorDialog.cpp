@@ -78,13 +78,13 @@ void copy_event(mission_event& to, const mission_event& from)
     to.backup_log_buffer = from.backup_log_buffer;
 }
 
-// Both none, or both present and equal without regard to case.
+// Both none, or both present and equal.
 bool same_optional_text(const char* a, const char* b)
 {
     if (a == nullptr || b == nullptr) {
         return a == b;
     }
-    return stricmp_ascii(a, b) == 0;
+    return std::strcmp(a, b) == 0;
 }
 
 bool has_text(const std::unique_ptr<char[]>& text)
@@ -609,9 +609,11 @@ bool EventEditorDialog::queryModified() const
     for (int i = 0; i < m_num_events; ++i) {
         const mission_event& working = m_events[i];
         const mission_event& mission = Mission_events[i];
-        if (stricmp_ascii(working.name, mission.name) != 0 || working.repeat_count != mission.repeat_count ||
+        // Names and texts as the file keeps them: a change of case alone is a change.
+        if (std::strcmp(working.name, mission.name) != 0 || working.repeat_count != mission.repeat_count ||
             working.trigger_count != mission.trigger_count || working.interval != mission.interval ||
             working.score != mission.score || working.chain_delay != mission.chain_delay ||
+            working.team != mission.team ||
             !same_optional_text(working.objective_text.get(), mission.objective_text.get()) ||
             !same_optional_text(working.objective_key_text.get(), mission.objective_key_text.get()) ||
             working.log_flags != mission.log_flags) {
@@ -624,10 +626,9 @@ bool EventEditorDialog::queryModified() const
     for (int i = 0; i < m_num_messages; ++i) {
         const mission_message& working = m_messages[i];
         const mission_message& mission = Messages[Num_builtin_messages + i];
-        if (stricmp_ascii(working.name, mission.name) != 0 || stricmp_ascii(working.message, mission.message) != 0 ||
+        if (std::strcmp(working.name, mission.name) != 0 || std::strcmp(working.message, mission.message) != 0 ||
             working.persona_index != mission.persona_index || working.multi_team != mission.multi_team ||
-            stricmp_ascii(working.avi_info.name.c_str(), mission.avi_info.name.c_str()) != 0 ||
-            stricmp_ascii(working.wave_info.name.c_str(), mission.wave_info.name.c_str()) != 0) {
+            working.avi_info.name != mission.avi_info.name || working.wave_info.name != mission.wave_info.name) {
             return true;
         }
     }

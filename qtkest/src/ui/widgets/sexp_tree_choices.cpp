@@ -186,7 +186,8 @@ bool mission_has_wing()
 // mark alike), SEXP_ARG_ANY_VALUE for texts.
 int variable_argument_kind(int sexp_var_index)
 {
-    Assertion(sexp_var_index >= 0, "sexp_var_index >= 0");
+    // A file may give set-variable-by-index any number: one naming no
+    // variable counts as an unused slot.
     if (sexp_var_index < 0 || sexp_var_index >= MAX_SEXP_VARIABLES) {
         return SEXP_ARG_NUMBER;
     }
@@ -1052,15 +1053,11 @@ void sexp_tree::appendMissionObjectChoices(
 // given the order.
 void sexp_tree::appendDockPartners(sexp_choice_item& head, int parent) const
 {
+    // A file may give the order elsewhere than in an order operator, or for
+    // a ship that is not there: then every ship is listed.
     const int goal = tree_nodes[parent].parent;
-    const int goal_code = code_of(operatorOfNode(goal));
-    Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
-              "add-ship-goal, add-wing-goal or add-goal");
-    (void)goal_code;
     const int z = goal >= 0 ? tree_nodes[goal].child : -1;
-    Assertion(z >= 0, "z >= 0");
     const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
-    Assertion(dock_ship != -1, "dock_ship != -1");
     append_ships_where(head, [dock_ship](int n) { return n != dock_ship; });
 }
 
@@ -1103,11 +1100,8 @@ void sexp_tree::appendDockPointChoices(sexp_choice_item& head, int argument_kind
             ship_node = tree_nodes[parent].child;
             Assertion(ship_node >= 0, "z >= 0");
         } else {
+            // The ordered ship, if the order stands in an order operator.
             const int goal = tree_nodes[parent].parent;
-            const int goal_code = code_of(operatorOfNode(goal));
-            Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
-                      "add-ship-goal, add-wing-goal or add-goal");
-            (void)goal_code;
             ship_node = goal >= 0 ? tree_nodes[goal].child : -1;
         }
     }
