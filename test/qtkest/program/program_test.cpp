@@ -312,8 +312,15 @@ void answer_quit_questions(mvo::kest::KestView* view)
     if (files != nullptr) {
         since_file_answer.start();
         if (answer == "save") {
-            // As a user types the name into the dialog and takes it.
-            files->selectFile(QString::fromStdString(quit_saved_path()));
+            // As a user types the name into the dialog and takes it. The
+            // dialog's selectFile leaves the name field alone once that field
+            // has the focus, which comes with the dialog's window at a time of
+            // its own: the name is put in the field itself.
+            const QString path = QString::fromStdString(quit_saved_path());
+            files->selectFile(path);
+            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"); name != nullptr) {
+                name->setText(path);
+            }
             QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         } else {
             QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
