@@ -90,11 +90,10 @@ using mvo::kest::SaveFormat;
 
 namespace {
 
-// The goals loaded into the goals dialog through tree and stored back, as
-// the dialog loads and stores them; the dialog's commit.
-bool commit_goals_through(mvo::kest::sexp_tree& tree, EditorViewport* viewport)
+// The mission's goals loaded into the goals dialog, their formulas through
+// tree, as the dialog loads them.
+void load_goals_through(mvo::kest::dialogs::MissionGoalsDialogModel& goals, mvo::kest::sexp_tree& tree)
 {
-    mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
     goals.setGoalTree(&tree);
     goals.initializeData();
     tree.resetPool();
@@ -102,6 +101,14 @@ bool commit_goals_through(mvo::kest::sexp_tree& tree, EditorViewport* viewport)
         mission_goal& goal = goals.goalList()[i];
         goal.formula = tree.loadRootFormula(goal.formula, true, "true");
     }
+}
+
+// The goals loaded into the goals dialog through tree and stored back, as
+// the dialog loads and stores them; the dialog's commit.
+bool commit_goals_through(mvo::kest::sexp_tree& tree, EditorViewport* viewport)
+{
+    mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+    load_goals_through(goals, tree);
     return goals.commit();
 }
 
@@ -2268,13 +2275,7 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
         mvo::kest::sexp_tree tree;
         tree.initializeEditor(&editor, nullptr);
         mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
-        goals.setGoalTree(&tree);
-        goals.initializeData();
-        tree.resetPool();
-        for (int i = 0; i < goals.goalCount(); ++i) {
-            mission_goal& goal = goals.goalList()[i];
-            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
-        }
+        load_goals_through(goals, tree);
         goals.selectGoal(0);
         return edit(goals) && goals.commit();
     };
@@ -2539,13 +2540,7 @@ TEST_F(MissionSave, EveryDialogsUntouchedOkLeavesTheSavedFileAsItWas)
             mvo::kest::sexp_tree tree;
             tree.initializeEditor(&editor, nullptr);
             mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
-            goals.setGoalTree(&tree);
-            goals.initializeData();
-            tree.resetPool();
-            for (int i = 0; i < goals.goalCount(); ++i) {
-                mission_goal& goal = goals.goalList()[i];
-                goal.formula = tree.loadRootFormula(goal.formula, true, "true");
-            }
+            load_goals_through(goals, tree);
             ok("mission goals", goals);
         }
         // The ship dialogs work on the current ship.
