@@ -7,6 +7,7 @@
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
 
+#include "globalincs/held_int.h"
 #include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "network/multi.h"
@@ -19,8 +20,6 @@
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -88,8 +87,7 @@ void players_read_team_loadout(team_loadout& loadout)
         players_variable_name(loadout.ship_class_variables[k], list[i + 1]);
         loadout.ship_available[k] = list[i + 2];
         // The counts come from the file; the total is held at the end of the integers.
-        const long long sum = static_cast<long long>(loadout.loadout_total) + list[i + 2];
-        loadout.loadout_total = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+        loadout.loadout_total = int_held_sum(loadout.loadout_total, list[i + 2]);
         players_variable_name(loadout.ship_available_variables[k], list[i + 3]);
     }
 

@@ -414,15 +414,11 @@ int MissionWriter::writeTranslatable(const char* prefix, const char* format, ...
     // tag is read from one line, so such a text would not read back: the
     // save is refused with the reason.
     if (text.find('"') != std::string::npos) {
-        m_error = 1;
-        m_failure = "a text holds a double quote, which a mission file cannot hold: " + save_excerpt(text);
-        return m_error;
+        return refuseSave("a text holds a double quote, which a mission file cannot hold: " + save_excerpt(text));
     }
     if (text.find_first_of("\r\n") != std::string::npos) {
-        m_error = 1;
-        m_failure =
-            "a text of one line holds a line break, which would end it in a mission file: " + save_excerpt(text);
-        return m_error;
+        return refuseSave(
+            "a text of one line holds a line break, which would end it in a mission file: " + save_excerpt(text));
     }
     return writeTag(prefix, text, text);
 }
@@ -455,9 +451,8 @@ std::string MissionWriter::fileText(const char* text, const char* end_marker, bo
     } else if (!quoted && out.find("!*") != std::string::npos) {
         problem = "a text holds \"!*\", which a mission file cannot hold";
     }
-    if (!problem.empty() && m_error == 0) {
-        m_error = 1;
-        m_failure = problem + ": " + save_excerpt(text);
+    if (!problem.empty()) {
+        refuseSave(problem + ": " + save_excerpt(text));
     }
     return out;
 }
@@ -659,20 +654,14 @@ bool MissionWriter::formulaText(std::string& out, int node)
     // holding one would not load again.
     if (const int depth = sexp_formula_depth(node); depth > SEXP_MAX_DEPTH) {
         out.clear();
-        if (m_error == 0) {
-            m_error = 1;
-            m_failure = "the formula \"( " + std::string(Sexp_nodes[node].text) + " ... )\" nests " +
-                        std::to_string(depth) + " levels of lists, more than the " +
-                        std::to_string(SEXP_MAX_DEPTH) + " a mission file may hold";
-        }
+        refuseSave("the formula \"( " + std::string(Sexp_nodes[node].text) + " ... )\" nests " +
+                   std::to_string(depth) + " levels of lists, more than the " + std::to_string(SEXP_MAX_DEPTH) +
+                   " a mission file may hold");
         return false;
     }
     if (!sexp_formula_to_text(out, node, SEXP_SAVE_MODE)) {
-        if (m_error == 0) {
-            m_error = 1;
-            m_failure = "a text of a formula holds a double quote, which a mission file cannot hold: " +
-                        save_quoted_text(node);
-        }
+        refuseSave(
+            "a text of a formula holds a double quote, which a mission file cannot hold: " + save_quoted_text(node));
         return false;
     }
     return true;
