@@ -176,11 +176,18 @@ bool same_host(const net_address& a, const net_address& b)
     return std::memcmp(a.addr, b.addr, sizeof(a.addr)) == 0;
 }
 
+// The milliseconds of the program's clock gone by since the reading; by an
+// unsigned difference, so that the clock may wrap.
+int elapsed_ms(int since_ms)
+{
+    return static_cast<int>(static_cast<unsigned>(timer_milliseconds()) - static_cast<unsigned>(since_ms));
+}
+
 // Whether at least ms milliseconds of the program's clock have gone by
-// since the reading; by difference, so that the clock may wrap.
+// since the reading.
 bool waited_past(int since_ms, int ms)
 {
-    return timer_milliseconds() - since_ms > ms;
+    return elapsed_ms(since_ms) > ms;
 }
 
 bool cooling(const net_address& addr)
@@ -212,7 +219,7 @@ int address_waited_ms(const net_address& addr)
     int longest = -1;
     for (const net_player_record& np : Net_players) {
         if (multi_waits_for_reliable_connection(np) && same_host(np.p_info.addr, addr)) {
-            longest = std::max(longest, timer_milliseconds() - np.joined_ms);
+            longest = std::max(longest, elapsed_ms(np.joined_ms));
         }
     }
     return longest;
@@ -467,7 +474,7 @@ int giving_way_for(const net_address& addr, join_need need)
             (need == join_need::observer_place && !observer) || (need == join_need::playing_place && observer)) {
             continue;
         }
-        if (chosen < 0 || timer_milliseconds() - np.joined_ms > timer_milliseconds() - Net_players[chosen].joined_ms) {
+        if (chosen < 0 || elapsed_ms(np.joined_ms) > elapsed_ms(Net_players[chosen].joined_ms)) {
             chosen = i;
         }
     }
