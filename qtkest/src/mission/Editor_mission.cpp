@@ -403,7 +403,7 @@ bool Editor::loadMission(const std::string& filepath)
             Ships[shipnum].arrival_cue = Locked_sexp_false;
         }
     }
-    nameWingMembers();
+    mendReadValues();
     fixTeamLoadouts();
 
     Assert(Mission_palette >= 0);
