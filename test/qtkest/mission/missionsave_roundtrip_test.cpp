@@ -15,6 +15,15 @@
 #include "missionsave_fixtures.h"
 
 #include "cfile/cfile.h"
+#include "ai/ai.h"
+#include "globalincs/switches.h"
+#include "nebula/neb2.h"
+#include "osapi/dialog_boxes.h"
+#include "osapi/dialogs.h"
+#include "mission/missionparse.h"
+#include "ship/ship.h"
+#include "ship/ship_lookup.h"
+#include "starfield/starfield.h"
 #include "globalincs/pstypes.h"
 #include "mission/missionwings.h"
 
@@ -299,6 +308,146 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
                 opened, refused, awaiting.size());
     for (const std::string& name : awaiting) {
         std::printf("  %s\n", name.c_str());
+    }
+}
+
+// The line (from 1) of text where part first stands.
+int line_of(const std::string& text, const std::string& part)
+{
+    const std::size_t at = text.find(part);
+    return at == std::string::npos ? 0 : static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+}
+
+// A value the file gave that no dialog changes and that the file syntax
+// cannot give back as it stands is mended at load, with a warning naming its
+// line, and the mission saves: the names of a full nebula and a sun that
+// hold one quote each (which the reader pairs across the lines), a wing's
+// leader outside the wing, a start ship that names no ship, behaviours and
+// arrival locations of no known name. The copy opens as the editor held the
+// mission.
+TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsLine)
+{
+    std::string complete = save_fixtures::complete_mission();
+    ASSERT_NO_FATAL_FAILURE(
+        save_fixtures::replace_once(complete, "+Neb2: neb01\n+Neb2Flags: 63\n",
+                                    "+Neb2: neb\"01\n+Neb2Flags: 63\n$Sun: su\"n\n+Angles: 0 0 0\n+Scale: 1\n"));
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const auto spoilt = [&sample](const std::string& from, const std::string& to) {
+        std::string text = sample;
+        const std::size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
+    const struct {
+        std::string text;
+        std::string line_holds; // the line the warnings name holds this
+        std::vector<std::string> warnings;
+        std::function<bool()> mended;
+    } cases[] = {
+        {complete,
+         "+Neb2: neb\"01",
+         {": The nebula texture \"neb\"01\" holds what a mission file cannot keep there; the editor keeps it as "
+          "\"neb01\", and a save writes that."},
+         [] { return std::string(Neb2_texture_name) == "neb01"; }},
+        {complete,
+         "$Sun: su\"n",
+         {": The sun \"su\"n\" holds what a mission file cannot keep there; the editor keeps it as \"sun\", and a "
+          "save writes that."},
+         [] {
+             return Starfield_backgrounds.size() == 1 && std::string(Starfield_backgrounds[0].suns[0].name) == "sun";
+         }},
+        {spoilt("$Special Ship: 0", "$Special Ship: 3"),
+         "$Special Ship: 3",
+         {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
+          "special one."},
+         [] { return Wings[wing_name_lookup("Beta", true)].special_ship == 0; }},
+        {spoilt("$Starting Shipname: Alpha 1", "$Starting Shipname: Nobody"),
+         "$Starting Shipname: Nobody",
+         {": The start ship names no player start; the editor takes Alpha 1."},
+         [] { return Player_start_shipnum == ship_name_lookup("Alpha 1", true); }},
+        {spoilt(
+             "$Name: Courier\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 40.000000, 20.000000, "
+             "0.000000\n$Orientation:\n\t1.000000, 0.000000, 0.000000,\n\t0.000000, 1.000000, 0.000000,\n\t0.000000, "
+             "0.000000, 1.000000\n$AI Behavior: None",
+             "$Name: Courier\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 40.000000, 20.000000, "
+             "0.000000\n$Orientation:\n\t1.000000, 0.000000, 0.000000,\n\t0.000000, 1.000000, 0.000000,\n\t0.000000, "
+             "0.000000, 1.000000\n$AI Behavior: Nonsense"),
+         "$AI Behavior: Nonsense",
+         {": The ship \"Courier\" names no known behaviour; it takes \"None\"."},
+         [] { return Ai_info[Ships[ship_name_lookup("Courier", true)].ai_index].mode >= 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line_holds);
+        ASSERT_FALSE(c.text.empty());
+        ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), c.text));
+        cfile_rescan_roots();
+        std::string log_text;
+        {
+            kest::testing::LogCapture log;
+            ASSERT_TRUE(editor.loadMission(path("variant.mv2")));
+            log_text = log.text();
+        }
+        for (const std::string& warning : c.warnings) {
+            const std::string expected = "Line " + std::to_string(line_of(c.text, c.line_holds)) + warning;
+            EXPECT_NE(log_text.find(expected), std::string::npos) << expected << "\n" << log_text;
+        }
+        EXPECT_TRUE(c.mended());
+        std::string fault;
+        {
+            kest::testing::LogCapture log;
+            fault = mission_testing::round_trip_fault(editor, path("variant.mv2"), path("variant-copy.mv2"));
+        }
+        EXPECT_EQ(fault, "");
+        EXPECT_FALSE(mission_testing::round_trip_refused());
+    }
+}
+
+// The warnings of a load come in one box that lists them, not in a box
+// each: the designer answers once.
+TEST_F(MissionRoundTrip, TheWarningsOfALoadComeInOneBox)
+{
+    std::string text = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"$Special Ship: 0", "$Special Ship: 3"},
+                                                          {"$Sun: SunWhite", "$Sun: Sun\"White"},
+                                                          {"$Starbitmap: Nebula1", "$Starbitmap: Nebula\"1"}}) {
+        ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, from, to));
+    }
+    ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), text));
+    cfile_rescan_roots();
+
+    // The engine's own boxes, which a warning would show outside tests.
+    static int engine_boxes = 0;
+    engine_boxes = 0;
+    const dialog_box_provider previous =
+        dialogs_set_box_provider(dialog_box_provider{[](const SDL_MessageBoxData*, int* button) {
+                                                         ++engine_boxes;
+                                                         *button = 1;
+                                                         return 0;
+                                                     },
+                                                     [](Uint32, const char*, const char*, SDL_Window*) {
+                                                         ++engine_boxes;
+                                                         return 0;
+                                                     }});
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = false;
+    provider.boxes.clear();
+    bool loaded = false;
+    {
+        kest::testing::LogCapture log;
+        loaded = editor.loadMission(path("variant.mv2"));
+    }
+    Cmdline_noninteractive = noninteractive;
+    dialogs_set_box_provider(previous);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(engine_boxes, 0);
+    ASSERT_EQ(provider.boxes.size(), 1u) << ::testing::PrintToString(provider.shown());
+    EXPECT_EQ(provider.boxes[0].title, "Warnings");
+    const std::string& message = provider.boxes[0].message;
+    EXPECT_EQ(message.rfind("Opening \"" + path("variant.mv2") + "\" gave 3 warnings:\n\n- ", 0), 0u) << message;
+    for (const char* part :
+         {"The sun \"Sun\"White\"", "The background bitmap \"Nebula\"1\"", "The special ship 3 of the wing \"Beta\""}) {
+        EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
     }
 }
 
