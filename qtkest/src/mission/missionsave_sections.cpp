@@ -1759,6 +1759,9 @@ void MissionWriter::saveDockInstance(const object& obj, const dock_link* link)
     popVersionMarker(true);
 }
 
+// The values go with six decimals, as the reader takes them to any number of
+// places: two would lose what a file gave to more (a time of 3.456 seconds
+// would come back as 3.46).
 void MissionWriter::saveWarpParameters(const char* word, int index, int class_index, bool warp_out)
 {
     const int size = static_cast<int>(Warp_param_table.size());
@@ -1796,23 +1799,23 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
     }
     if (warp_out && own.warpout_engage_time != base.warpout_engage_time && own.warpout_engage_time > 0) {
         write("\n%s engage time:", word);
-        writeFloat(static_cast<float>(own.warpout_engage_time) / 1000.0f, " %.2f");
+        writeFloat(static_cast<float>(own.warpout_engage_time) / 1000.0f, " %f");
     }
     if (own.speed != base.speed && own.speed > 0.0f) {
         write("\n%s speed:", word);
-        writeFloat(own.speed, " %.2f");
+        writeFloat(own.speed, " %f");
     }
     if (own.time != base.time && own.time > 0) {
         write("\n%s time:", word);
-        writeFloat(static_cast<float>(own.time) / 1000.0f, " %.2f");
+        writeFloat(static_cast<float>(own.time) / 1000.0f, " %f");
     }
     if (own.accel_exp != base.accel_exp && own.accel_exp > 0.0f) {
         write("\n%s %s exp:", word, warp_out ? "accel" : "decel");
-        writeFloat(own.accel_exp, " %.2f");
+        writeFloat(own.accel_exp, " %f");
     }
     if (own.radius != base.radius && own.radius > 0.0f) {
         write("\n%s radius:", word);
-        writeFloat(own.radius, " %.2f");
+        writeFloat(own.radius, " %f");
     }
     if (own.anim[0] != '\0' && stricmp_ascii(own.anim, base.anim) != 0) {
         write("\n%s animation:", word);
@@ -1820,7 +1823,7 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
     }
     if (warp_out && own.warpout_player_speed != base.warpout_player_speed && own.warpout_player_speed > 0.0f) {
         write("\n$Player warpout speed:");
-        writeFloat(own.warpout_player_speed, " %.2f");
+        writeFloat(own.warpout_player_speed, " %f");
     }
     setSubject(own_object, own_place);
 }

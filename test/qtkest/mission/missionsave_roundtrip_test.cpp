@@ -211,6 +211,11 @@ std::vector<variant> variants_of(const std::string& base, const std::string& tex
     add_value_variants(base, text, "$Wave Threshold:", {"5", "-1", "2"}, out);
     add_value_variants(base, text, "$Special Ship:", {"3", "-1", "1"}, out);
     add_value_variants(base, text, "+Viewer pos:", {"inf, 0, -inf", "1e38, 1e38, 1e38"}, out);
+    // Values the reader takes to more places than two.
+    add_value_variants(base, text, "$Warpin speed:", {"150.125"}, out);
+    add_value_variants(base, text, "$Warpin time:", {"3.456"}, out);
+    add_value_variants(base, text, "$Warpout engage time:", {"1.5055"}, out);
+    add_value_variants(base, text, "+Assist Score Percentage:", {"0.123457"}, out);
     return out;
 }
 

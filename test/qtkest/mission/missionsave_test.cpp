@@ -905,15 +905,15 @@ TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
         {"$Arrival Anchor: <any friendly player>", true},
         {"\n$Special Explosion:\n+Special Exp Damage: 30\n+Special Exp Blast: 40\n+Special Exp Inner Radius: 50"
          "\n+Special Exp Outer Radius: 60",
-            true},
+         true},
         {damaged_line, true},
         {banks_line, true},
-        {"\n$Warpin speed: 250.00\n$Warpin time: 3.00\n$Determination:", true},
+        {"\n$Warpin speed: 250.000000\n$Warpin time: 3.000000\n$Determination:", true},
         {"$Warpout", false},
         {"\n$Texture Replace:\n+old: hull\n+new: hull-red", true},
         {"+Orders Accepted: " + std::to_string(ship_class_default_orders(&Ship_info[0]) ^ 1) +
              "\t\t;! note that this is a bitfield!!!",
-            true},
+         true},
         {"\"ship-locked\" )", true},
         {"+Initial Velocity:", false},
         {"+Use Table Score:\n+Score: " + std::to_string(Ship_info[0].score), true},
@@ -924,7 +924,7 @@ TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
         {"$AI Goals:", false},
         {std::string("$Ships: (\t\t;! 2 total\n\t\"") + Ships[first].ship_name + "\"\n\t\"" + Ships[second].ship_name +
              "\"\n)",
-            true},
+         true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(contains(text, c.part), c.present) << c.part << "\n" << text;
