@@ -602,7 +602,6 @@ int MissionWriter::saveFiction()
             }
         }
         writeCustomBitmap("$Background 640:", "$Background 1024:", stage.backgrounds[0], stage.backgrounds[1], 0);
-        setSubject(save_named("fiction viewer stage", stage.story_file), FictionEditor);
         if (stage.formula != -1 && stage.formula != Locked_sexp_true) {
             std::string text;
             if (!formulaText(text, stage.formula)) {

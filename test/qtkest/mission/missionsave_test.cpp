@@ -1980,29 +1980,41 @@ TEST_F(MissionSave, AValueTheReaderWouldNotGiveBackRefusesTheSave)
         return [field](const char* value) { *field = std::strtof(value, nullptr); };
     };
     fiction_viewer_stage& stage = Fiction_viewer_stages.front();
+    // Each refusal names the value's object and the dialog that changes it.
+    const std::string specs = std::string("the mission|") + MissionWriter::MissionSpecs;
+    const std::string camera = std::string("the editor's camera|") + MissionWriter::CameraPlace;
+    const std::string placed = std::string("the ship \"Alpha 1\"|") + MissionWriter::OrientationEditor;
+    const std::string welcome = std::string("the message \"Welcome\"|") + MissionWriter::EventEditor;
+    const auto fiction = [](const char* story) {
+        return std::string("the fiction viewer stage \"") + story + "\"|" + MissionWriter::FictionEditor;
+    };
     const struct {
         std::function<void(const char*)> set;
         const char* value;
         int code;
         const char* reason;
+        std::string named; // object|place
     } cases[] = {
         {text_field(stage.story_file, sizeof(stage.story_file)), "5\" story.txt", -3,
-            "the file name \"5\" story.txt\" holds a double quote (\")"},
-        {text_field(stage.story_file, sizeof(stage.story_file)), "story;1.txt", -3, "a semicolon (;)"},
-        {text_field(stage.font_file, sizeof(stage.font_file)), "font/*x", -3, "\"/*\""},
-        {text_field(stage.voice_file, sizeof(stage.voice_file)), "v !* w", -3, "\"!*\""},
-        {[&message](const char* value) { message.wave_info.name = value; }, "a;b.ogg", -12, "a semicolon (;)"},
-        {[&message](const char* value) { message.avi_info.name = value; }, "head\"1", -12, "a double quote (\")"},
-        {text_field(The_mission.reassign_logo, sizeof(The_mission.reassign_logo)), "we;dge", -2, "a semicolon"},
+         "the file name \"5\" story.txt\" holds a double quote (\")", fiction("5\" story.txt")},
+        {text_field(stage.story_file, sizeof(stage.story_file)), "story;1.txt", -3, "a semicolon (;)",
+         fiction("story;1.txt")},
+        {text_field(stage.font_file, sizeof(stage.font_file)), "font/*x", -3, "\"/*\"", fiction("ok")},
+        {text_field(stage.voice_file, sizeof(stage.voice_file)), "v !* w", -3, "\"!*\"", fiction("ok")},
+        {[&message](const char* value) { message.wave_info.name = value; }, "a;b.ogg", -12, "a semicolon (;)", welcome},
+        {[&message](const char* value) { message.avi_info.name = value; }, "head\"1", -12, "a double quote (\")",
+         welcome},
+        {text_field(The_mission.reassign_logo, sizeof(The_mission.reassign_logo)), "we;dge", -2, "a semicolon", specs},
         {text_field(The_mission.load_screen_images[0], sizeof(The_mission.load_screen_images[0])), " load", -2,
-            "a blank at the start or end"},
-        {float_field(&viewport->camera_pos.y), "nan", -2, "the value of \"+Viewer pos:\" is not a number (NaN)"},
+         "a blank at the start or end", specs},
+        {float_field(&viewport->camera_pos.y), "nan", -2, "the value of \"+Viewer pos:\" is not a number (NaN)",
+         camera},
         {float_field(&viewport->camera_orient.fvec.z), "nan", -2,
-            "the value of \"+Viewer orient:\" is not a number (NaN)"},
+         "the value of \"+Viewer orient:\" is not a number (NaN)", camera},
         {float_field(&The_mission.support_ships.hull_repair_ceiling), "nan", -2,
-            "the value of \"+Hull Repair Ceiling:\" is not a number (NaN)"},
-        {float_field(&ship_object.pos.x), "nan", -7, "the value of \"$Location:\" is not a number (NaN)"},
-        {float_field(&ship_object.orient.rvec.y), "nan", -7, "the value of \"$Orientation:\" is not a number"},
+         "the value of \"+Hull Repair Ceiling:\" is not a number (NaN)", specs},
+        {float_field(&ship_object.pos.x), "nan", -7, "the value of \"$Location:\" is not a number (NaN)", placed},
+        {float_field(&ship_object.orient.rvec.y), "nan", -7, "the value of \"$Orientation:\" is not a number", placed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -2010,6 +2022,10 @@ TEST_F(MissionSave, AValueTheReaderWouldNotGiveBackRefusesTheSave)
         MissionWriter writer(viewport, SaveFormat::Standard);
         EXPECT_EQ(writer.saveMissionFile(path("refused-value.mv2").c_str()), c.code);
         EXPECT_TRUE(contains(writer.failureText(), c.reason)) << writer.failureText();
+        EXPECT_EQ(writer.refusedObject() + "|" + writer.refusedPlace(), c.named);
+        EXPECT_TRUE(contains(writer.failureText(), ". It belongs to " + writer.refusedObject() + ": change it in " +
+                                                       writer.refusedPlace() + "."))
+            << writer.failureText();
         EXPECT_FALSE(exists("refused-value.mv2"));
         // Back to a value the file holds.
         c.set(std::string(c.value) == "nan" ? "0" : "ok");
