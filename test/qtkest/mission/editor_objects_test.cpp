@@ -1003,6 +1003,10 @@ TEST_F(MissionCheck, ProblemsAMissionFileCanHoldAreOrdinaryErrors)
         {"$Wave Threshold: 0", "$Wave Threshold: -1",
          "Threshold for \"Beta\" is invalid: its \"$Wave Threshold:\" is -1"},
         {"$Special Ship: 0", "$Special Ship: 3", nullptr},
+        // Members of a wing whose name leaves no room for a number keep
+        // their own names.
+        {"$Name: Beta\n$Waves", "$Name: Betaaaaaaaaaaaaaaaaaaaaaaaaaaa\n$Waves",
+         "Ship \"Beta 2\" in wing should be called \"Betaaaaaaaaaaaaaaaaaaaaaaaaaaa 2\""},
         // The start ship unflagged is a player start all the same.
         {"\"cargo-known\" \"player-start\"", "\"cargo-known\"", nullptr},
         {"( has-time-elapsed 30 )", "( has-time-elapsed )", "Error in arrival cue of ship \"Raider\""},
