@@ -22,6 +22,7 @@
 #include "object/object.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
+#include "sexp/sexp.h"
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -29,9 +30,12 @@
 #include "ai/ai.h"
 #include "starfield/starfield.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -279,7 +283,7 @@ void mend_unknown_entries(const read_lines& lines)
     }
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
-        const int at = lines.find("$Name:", wg.name);
+        const int at = lines.find("$Name:", wg.name, lines.find("#Wings", ""));
         if (wg.arrival_location < 0 || wg.arrival_location >= MAX_ARRIVAL_NAMES) {
             report_warning(LOCATION, "%sThe wing \"%s\" names no known arrival location; it arrives from hyperspace.",
                            read_lines::prefix(at > 0 ? lines.find("$Arrival Location:", "", at) : 0).c_str(), wg.name);
@@ -413,6 +417,95 @@ void mend_list_values(const read_lines& lines)
     }
 }
 
+// Whether text is an integer as the writer writes one: a sign at most, then
+// digits only.
+bool is_integer_text(const char* text)
+{
+    const char* p = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    if (*p == '\0') {
+        return false;
+    }
+    for (; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A word in a number's place of the formula at root: the writer writes 0 for
+// it, where the game takes the number its digits begin with (a "1.5" counts
+// as 1). The editor holds that number, as the game reads the file.
+void mend_formula_numbers(int root, const std::string& owner)
+{
+    // Elements to visit, with whether each stands in an operator's place
+    // (a word there that names no operator is written as it stands).
+    std::vector<std::pair<int, bool>> pending;
+    if (root >= 0 && root < Num_sexp_nodes) {
+        pending.emplace_back(root, true);
+    }
+    while (!pending.empty()) {
+        const auto [node, operator_place] = pending.back();
+        pending.pop_back();
+        sexp_node& element = Sexp_nodes[node];
+        if (element.rest >= 0 && element.rest < Num_sexp_nodes) {
+            pending.emplace_back(element.rest, false);
+        }
+        if (element.first >= 0 && element.first < Num_sexp_nodes) {
+            pending.emplace_back(element.first, true);
+            continue;
+        }
+        if (operator_place || element.subtype != SEXP_ATOM_NUMBER || (element.type & SEXP_FLAG_VARIABLE_REF) ||
+            element.first >= 0 || is_integer_text(element.text)) {
+            continue;
+        }
+        const std::string number = std::to_string(static_cast<int>(std::strtol(element.text, nullptr, 10)));
+        report_warning(LOCATION,
+                       "The formula of %s holds \"%s\" where a number goes; the game takes it for %s, "
+                       "and so does the editor.",
+                       owner.c_str(), element.text, number.c_str());
+        string_copy_cut(element.text, sizeof(element.text), number.c_str());
+    }
+}
+
+// Every formula of the mission.
+void mend_formulas()
+{
+    for (int s = 0; s < MAX_SHIPS; ++s) {
+        if (Ships[s].objnum >= 0) {
+            const std::string of = std::string(" of the ship \"") + Ships[s].ship_name + "\"";
+            mend_formula_numbers(Ships[s].arrival_cue, "the arrival cue" + of);
+            mend_formula_numbers(Ships[s].departure_cue, "the departure cue" + of);
+        }
+    }
+    for (int w = 0; w < Num_wings; ++w) {
+        const std::string of = std::string(" of the wing \"") + Wings[w].name + "\"";
+        mend_formula_numbers(Wings[w].arrival_cue, "the arrival cue" + of);
+        mend_formula_numbers(Wings[w].departure_cue, "the departure cue" + of);
+    }
+    for (int i = 0; i < Num_mission_events; ++i) {
+        mend_formula_numbers(Mission_events[i].formula, std::string("the event \"") + Mission_events[i].name + "\"");
+    }
+    for (int i = 0; i < Num_goals; ++i) {
+        mend_formula_numbers(Mission_goals[i].formula, std::string("the goal \"") + Mission_goals[i].name + "\"");
+    }
+    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
+        const std::string of = " of team " + std::to_string(team + 1);
+        for (int i = 0; i < Briefings[team].num_stages && i < MAX_BRIEF_STAGES; ++i) {
+            mend_formula_numbers(Briefings[team].stages[i].formula, "briefing stage " + std::to_string(i + 1) + of);
+        }
+        for (int i = 0; i < Debriefings[team].num_stages && i < MAX_DEBRIEF_STAGES; ++i) {
+            mend_formula_numbers(Debriefings[team].stages[i].formula, "debriefing stage " + std::to_string(i + 1) + of);
+        }
+    }
+    for (const mission_cutscene& scene : The_mission.cutscene_list) {
+        mend_formula_numbers(scene.formula, std::string("the cutscene \"") + scene.movie_file + "\"");
+    }
+    for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
+        mend_formula_numbers(stage.formula, std::string("the fiction viewer stage \"") + stage.story_file + "\"");
+    }
+}
+
 } // namespace
 
 void Editor::mendReadValues()
@@ -422,6 +515,7 @@ void Editor::mendReadValues()
     mend_story_values(lines);
     mend_list_values(lines);
     mend_unknown_entries(lines);
+    mend_formulas();
 
     // A start ship the file named wrong: the first player start is the one.
     if (Player_start_shipnum < 0 || Player_start_shipnum >= MAX_SHIPS || Ships[Player_start_shipnum].objnum < 0 ||
@@ -441,7 +535,7 @@ void Editor::mendReadValues()
     // are named after the wing, and their list holds the names in quotes.
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
-        const int at = lines.find("$Name:", wg.name);
+        const int at = lines.find("$Name:", wg.name, lines.find("#Wings", ""));
         // Quoted first: taking out the quotes may leave blanks at the ends.
         mend_quoted_name(lines, "$Name:", "The wing name", wg.name);
         mend_field(lines, form::Name, "+Squad Logo:", std::string("The squad logo of the wing \"") + wg.name + "\"",

@@ -23,6 +23,7 @@
 #include "mission/missionparse.h"
 #include "ship/ship.h"
 #include "ship/ship_lookup.h"
+#include "sexp/sexp.h"
 #include "starfield/starfield.h"
 #include "globalincs/pstypes.h"
 #include "mission/missionwings.h"
@@ -183,8 +184,12 @@ void add_orientation_variants(const std::string& base, const std::string& text, 
 // Formulas written with bare operators, where the reader takes a list.
 void add_formula_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
 {
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"( true )", "true"}, {"( do-nothing )", "do-nothing"}, {"( false )", "( false true )"}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"( true )", "true"},
+                                                          {"( do-nothing )", "do-nothing"},
+                                                          {"( false )", "( false true )"},
+                                                          {"( true )", "( not ( true ) x )"},
+                                                          {"( has-time-elapsed 30 )", "( has-time-elapsed 1.5 )"}}) {
         std::string changed = text;
         bool any = false;
         for (std::size_t at = changed.find(from); at != std::string::npos; at = changed.find(from, at + to.size())) {
@@ -360,6 +365,14 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
          [] {
              return Starfield_backgrounds.size() == 1 && std::string(Starfield_backgrounds[0].suns[0].name) == "sun";
          }},
+        {spoilt("( has-time-elapsed 30 )", "( has-time-elapsed 1.5 )"),
+         "",
+         {"The formula of the arrival cue of the ship \"Raider\" holds \"1.5\" where a number goes; the game takes "
+          "it for 1, and so does the editor."},
+         [] {
+             const int cue = Ships[ship_name_lookup("Raider", true)].arrival_cue;
+             return cue >= 0 && std::string(Sexp_nodes[Sexp_nodes[cue].rest].text) == "1";
+         }},
         {spoilt("$Special Ship: 0", "$Special Ship: 3"),
          "$Special Ship: 3",
          {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
@@ -381,7 +394,7 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
          [] { return Ai_info[Ships[ship_name_lookup("Courier", true)].ai_index].mode >= 0; }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line_holds);
+        SCOPED_TRACE(c.line_holds + c.warnings.front());
         ASSERT_FALSE(c.text.empty());
         ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), c.text));
         cfile_rescan_roots();
@@ -392,7 +405,8 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
             log_text = log.text();
         }
         for (const std::string& warning : c.warnings) {
-            const std::string expected = "Line " + std::to_string(line_of(c.text, c.line_holds)) + warning;
+            const std::string expected =
+                (c.line_holds.empty() ? "" : "Line " + std::to_string(line_of(c.text, c.line_holds))) + warning;
             EXPECT_NE(log_text.find(expected), std::string::npos) << expected << "\n" << log_text;
         }
         EXPECT_TRUE(c.mended());
