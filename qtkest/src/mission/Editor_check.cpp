@@ -965,6 +965,8 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
             if (strcasecmp(target, ownName.c_str()) == 0) {
                 return std::string(ship < 0 ? "Target of wing's goal is itself" : "Target of ship's goal is itself");
             }
+            // A target a file named that no ship, wing or path has is the
+            // designer's to mend.
             if (mode & GOALS_AT_PATH) {
                 if (find_matching_waypoint_list(target) == nullptr) {
                     return std::string("Invalid target waypoint path name");
@@ -1001,7 +1003,7 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
             if (mode == AI_GOAL_DOCK || mode == AI_GOAL_DESTROY_SUBSYSTEM) {
                 Assertion(ship >= 0 && targetShip >= 0, "flag == 2 && inst >= 0");
                 if (ship < 0 || targetShip < 0) {
-                    return std::string("Invalid target ship name");
+                    return std::string("*Invalid target ship name");
                 }
             }
             if (mode == AI_GOAL_DOCK) {

@@ -210,14 +210,10 @@ std::string file_kept_text(const char* text, const char* end_marker, bool quoted
             }
         }
         if (!quoted) {
-            // Escaped quotes stand before a "!*" too: the star goes.
+            // The escape words neither end in "!" nor begin with "*": the
+            // text's own "!*" loses its star.
             for (std::size_t at = kept.find("!*"); at != std::string::npos; at = kept.find("!*")) {
                 kept.erase(at + 1, 1);
-            }
-            std::string escaped = kept;
-            lcl_escape_text(escaped);
-            if (escaped.find("!*") != std::string::npos) {
-                kept.erase(std::remove(kept.begin(), kept.end(), '*'), kept.end());
             }
         }
         if (kept == before) {

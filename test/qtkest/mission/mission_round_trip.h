@@ -1,8 +1,11 @@
 // The editor's promise for every mission it opens, as one verdict: the
-// mission, saved untouched, opens again with the same values, or its save is
-// refused for a value that names its object and a place in the editor that
-// changes it; and the error check meets no internal error in it. Used by the
-// round-trip tests and the mission fuzz target; no test framework.
+// mission, saved untouched, opens again with the same values (floats as the
+// writer's six decimals give them back), or its save is refused for a value
+// that names its object and a place in the editor that changes it; and the
+// error check meets no internal error in it. A value that is no number can
+// come from no file (the reader takes none), so a refusal for one is a
+// fault. Used by the round-trip tests and the mission fuzz target; no test
+// framework.
 #pragma once
 
 #include <string>
