@@ -176,7 +176,7 @@ void add_orientation_variants(const std::string& base, const std::string& text, 
             }
         }
         if (changed) {
-            out.push_back({base + ": orientations from" + std::string(row), joined(lines)});
+            out.push_back({base + ": orientations whose first row is " + std::string(row + 1), joined(lines)});
         }
     }
 }
@@ -230,11 +230,22 @@ std::string sample_text(const char* name)
 }
 
 // Rows that fail until the editor's own computations on places keep to
-// finite numbers: the dock alignment at load moves a docked partner of a
-// ship at an infinite or far place to a place that is no number.
+// finite numbers: the dock alignment at load moves the docked partner of a
+// ship at an infinite or far place (the sample's Courier and Cargo 1) to a
+// place that is no number, or away from where the file put it.
 bool awaits_finite_dock_alignment(const std::string& name)
 {
-    return name.rfind("sample: $Location: ", 0) == 0 || name.rfind("sample: orientations from", 0) == 0;
+    static const std::set<std::string> rows = {
+        "sample: $Location: 3.4028235e38, 0, 3.4028235e38",
+        "sample: $Location: inf, 0, 0",
+        "sample: $Location: -inf, 0, inf",
+        "sample: $Location: inf, 0, 0 at the 2. one",
+        "sample: $Location: inf, 0, 0 at the 3. one",
+        "sample: $Location: 1e38, 0, 0 at the 3. one",
+        "sample: orientations whose first row is inf, 0, 0,",
+        "sample: orientations whose first row is -inf, inf, 0,",
+    };
+    return rows.count(name) != 0;
 }
 
 class MissionRoundTrip : public ::testing::Test {
