@@ -728,5 +728,16 @@ os::dialogs::WarningsGatherScope::WarningsGatherScope() : m_previous(Dialogs_gat
 
 os::dialogs::WarningsGatherScope::~WarningsGatherScope()
 {
-    Dialogs_gathered_warnings = m_previous;
+    finish();
+}
+
+std::vector<std::string> os::dialogs::WarningsGatherScope::finish()
+{
+    if (m_active) {
+        m_active = false;
+        Dialogs_gathered_warnings = m_previous;
+    }
+    std::vector<std::string> messages;
+    messages.swap(m_messages);
+    return messages;
 }

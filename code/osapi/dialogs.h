@@ -143,9 +143,9 @@ private:
 };
 
 // While alive, a warning whose box would be shown is logged and kept
-// instead, in the order the warnings came: the owner shows them together
-// (the editor's mission load, whose warnings come by the dozen, in one box).
-// An inner scope takes the warnings while it lasts.
+// instead, in the order the warnings came, and the owner shows them in one
+// box (the editor's mission load, whose warnings come by the dozen). An
+// inner scope takes the warnings while it lasts.
 class WarningsGatherScope {
 public:
     WarningsGatherScope();
@@ -153,11 +153,14 @@ public:
     WarningsGatherScope(const WarningsGatherScope&) = delete;
     WarningsGatherScope& operator=(const WarningsGatherScope&) = delete;
 
-    const std::vector<std::string>& messages() const { return m_messages; }
+    // Stops the gathering and returns the warnings kept; later calls return
+    // none.
+    std::vector<std::string> finish();
 
 private:
     std::vector<std::string> m_messages;
     std::vector<std::string>* m_previous;
+    bool m_active = true;
 };
 
 } // namespace dialogs

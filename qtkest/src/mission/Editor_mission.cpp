@@ -362,12 +362,12 @@ void Editor::clearMission()
 
 bool Editor::loadMission(const std::string& filepath)
 {
-    // The warnings of the load come in one box, not in a box each.
+    // The warnings of the load come in one warning box, not in a box each.
     os::dialogs::WarningsGatherScope gathered;
-    const auto show_warnings = [this, &gathered, &filepath] {
-        if (!gathered.messages().empty()) {
-            showButtonDialog(DialogType::Warning, "Warnings", load_warnings_text(filepath, gathered.messages()),
-                             MessageButtons{MessageButton::Ok});
+    const auto show_warnings = [&gathered, &filepath] {
+        const std::vector<std::string> warnings = gathered.finish();
+        if (!warnings.empty()) {
+            show_warning_dialog(LOCATION, load_warnings_text(filepath, warnings).c_str());
         }
     };
     fhash_flush();

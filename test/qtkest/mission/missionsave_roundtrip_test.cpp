@@ -431,8 +431,8 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
     }
 }
 
-// The warnings of a load come in one box that lists them, not in a box
-// each: the designer answers once.
+// The warnings of a load come in one warning box that lists them, not in a
+// box each: the designer answers once.
 TEST_F(MissionRoundTrip, TheWarningsOfALoadComeInOneBox)
 {
     std::string text = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
@@ -445,22 +445,24 @@ TEST_F(MissionRoundTrip, TheWarningsOfALoadComeInOneBox)
     ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), text));
     cfile_rescan_roots();
 
-    // The engine's own boxes, which a warning would show outside tests.
-    static int engine_boxes = 0;
-    engine_boxes = 0;
+    // The engine's boxes, as a warning shows them outside the tests.
+    static std::vector<std::string> engine_boxes;
+    engine_boxes.clear();
     const dialog_box_provider previous =
-        dialogs_set_box_provider(dialog_box_provider{[](const SDL_MessageBoxData*, int* button) {
-                                                         ++engine_boxes;
+        dialogs_set_box_provider(dialog_box_provider{[](const SDL_MessageBoxData* data, int* button) {
+                                                         engine_boxes.push_back(data->message);
+                                                         // Continue.
                                                          *button = 1;
                                                          return 0;
                                                      },
-                                                     [](Uint32, const char*, const char*, SDL_Window*) {
-                                                         ++engine_boxes;
+                                                     [](Uint32, const char*, const char* message, SDL_Window*) {
+                                                         engine_boxes.push_back(message);
                                                          return 0;
                                                      }});
     const bool noninteractive = Cmdline_noninteractive;
     Cmdline_noninteractive = false;
     provider.boxes.clear();
+    const int warnings = warning_count;
     bool loaded = false;
     {
         kest::testing::LogCapture log;
@@ -470,14 +472,15 @@ TEST_F(MissionRoundTrip, TheWarningsOfALoadComeInOneBox)
     dialogs_set_box_provider(previous);
 
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(engine_boxes, 0);
-    ASSERT_EQ(provider.boxes.size(), 1u) << ::testing::PrintToString(provider.shown());
-    EXPECT_EQ(provider.boxes[0].title, "Warnings");
-    const std::string& message = provider.boxes[0].message;
-    EXPECT_EQ(message.rfind("Opening \"" + path("variant.mv2") + "\" gave 3 warnings:\n\n- ", 0), 0u) << message;
-    for (const char* part :
-         {"The sun \"Sun\"White\"", "The background bitmap \"Nebula\"1\"", "The special ship 3 of the wing \"Beta\""}) {
-        EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
+    EXPECT_EQ(warning_count, warnings + 3);
+    EXPECT_TRUE(provider.boxes.empty()) << ::testing::PrintToString(provider.shown());
+    ASSERT_EQ(engine_boxes.size(), 1u);
+    // The box's lines are wrapped to the screen.
+    std::string message = engine_boxes[0];
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    for (const char* part : {"gave 3 warnings:", "- Line", "The sun \"Sun\"White\"",
+                             "The background bitmap \"Nebula\"1\"", "The special ship 3 of the wing \"Beta\""}) {
+        EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << engine_boxes[0];
     }
 }
 
