@@ -113,12 +113,13 @@ std::vector<Pose> poses()
 }
 
 // A place or orientation that was a number is one still; one that was not
-// is exactly as it was.
+// is exactly as it was. Objects made since come after them and are not
+// looked at.
 void expect_numbers_or_as_before(const std::vector<Pose>& before)
 {
     std::size_t i = 0;
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr), ++i) {
-        ASSERT_LT(i, before.size());
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list) && i < before.size();
+         ptr = GET_NEXT(ptr), ++i) {
         const Pose& was = before[i];
         if (vm_vec_is_finite(&was.pos)) {
             EXPECT_TRUE(vm_vec_is_finite(&ptr->pos)) << "object " << OBJ_INDEX(ptr) << " at " << text_of(ptr->pos);
@@ -347,7 +348,9 @@ TEST_F(FarPlaces, TheViewFromAShipAtNoNumberIsTheCamerasView)
     }
 }
 
-// A frame with every label, marker and distance on, over every pair.
+// A frame with every label, marker and distance on, over every pair framed
+// (the view draws only what it sees): every line a number, but one from a
+// place that was read as none.
 TEST_F(FarPlaces, FramesWithEveryLabelDrawOverEveryPlace)
 {
     view_settings_t& s = view->view_settings;
@@ -360,6 +363,8 @@ TEST_F(FarPlaces, FramesWithEveryLabelDrawOverEveryPlace)
         ASSERT_NO_FATAL_FAILURE(start(pair));
         mark(first);
         mark(second);
+        view->frameObjects(false);
+        ASSERT_NO_FATAL_FAILURE(draw());
         editor_test::recorder().clear();
         ASSERT_NO_FATAL_FAILURE(draw());
         // The grid-position markers: lines of numbers, or none.
@@ -380,6 +385,38 @@ TEST_F(FarPlaces, FramesWithEveryLabelDrawOverEveryPlace)
                 }
             }
         }
+    }
+}
+
+// Picking, box marking and placing a new ship where the mouse ray meets the
+// grid, over every pair framed: no assertion, and a new ship only at a place
+// that is a number (a ray all but along the plane meets it past the float
+// range, and makes none).
+TEST_F(FarPlaces, PickingMarkingAndPlacingOverEveryPlace)
+{
+    for (const Pair& pair : Pairs) {
+        SCOPED_TRACE(pair.name);
+        ASSERT_NO_FATAL_FAILURE(start(pair));
+        view->frameObjects(false);
+        ASSERT_NO_FATAL_FAILURE(draw());
+        for (int x : {0, gr_screen.width / 2, gr_screen.width - 1}) {
+            for (int y : {0, gr_screen.height / 2, gr_screen.height - 1}) {
+                const int picked = view->pickObject(x, y);
+                EXPECT_TRUE(picked == -1 || query_valid_object(picked)) << picked;
+            }
+        }
+        view->toggleMarksInBox(0, 0, gr_screen.width - 1, gr_screen.height - 1);
+        const std::vector<Pose> objects = poses();
+        view->creation_kind = class_index("Fixture Wedge");
+        for (const vec3d& eye : {v(0, 10, 0), v(0, 1e10f, 0)}) {
+            look(eye, v(1, -1e-30f, 0));
+            ASSERT_NO_FATAL_FAILURE(draw());
+            const int made = view->createObjectAtCursor(gr_screen.width / 2, gr_screen.height / 2, -1);
+            if (made >= 0) {
+                EXPECT_TRUE(vm_vec_is_finite(&Objects[made].pos)) << text_of(Objects[made].pos);
+            }
+        }
+        expect_numbers_or_as_before(objects);
     }
 }
 
