@@ -167,8 +167,23 @@ bool ObjectOrientEditorDialogModel::commit()
             }
             return true;
         }
-        *place = objp->pos;
-        return !vm_vec_is_finite(&objp->pos) || toFloat(toPlace(objp->pos) + offset, place);
+        // Each axis on its own: one whose place is no finite number stays as
+        // read, and the others still move.
+        Place moved = toPlace(objp->pos) + offset;
+        double* const moved_axes[3] = {&moved.x, &moved.y, &moved.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!std::isfinite(objp->pos.a1d[axis])) {
+                *moved_axes[axis] = 0.0;
+            }
+        }
+        vec3d result;
+        if (!toFloat(moved, &result)) {
+            return false;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            place->a1d[axis] = std::isfinite(objp->pos.a1d[axis]) ? result.a1d[axis] : objp->pos.a1d[axis];
+        }
+        return true;
     };
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         vec3d place;
