@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace kest {
 namespace testing {
@@ -23,7 +25,7 @@ constexpr int No_server_code = 127;
 
 } // namespace
 
-OwnXServer::OwnXServer()
+OwnXServer::OwnXServer(const std::string& font_path)
 {
     // A death test's child runs the test from its start again: it keeps the
     // server its parent made.
@@ -39,16 +41,27 @@ OwnXServer::OwnXServer()
     unsetenv("DISPLAY");
     // The server writes its display number to the report pipe's end it is
     // given, says nothing into the test's output and ends with the test.
-    const bool started = m_server.start([](int report_fd, int command_fd) {
+    // Made before the fork: the child only starts the server.
+    std::vector<std::string> words = {"Xvfb", "-displayfd", "", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+        "-noreset"};
+    if (!font_path.empty()) {
+        words.push_back("-fp");
+        words.push_back(font_path + ",built-ins");
+    }
+    const bool started = m_server.start([&words](int report_fd, int command_fd) {
         close(command_fd);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         close(quiet);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const std::string report_text = std::to_string(report_fd);
-        execlp("Xvfb", "Xvfb", "-displayfd", report_text.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
+        words[2] = std::to_string(report_fd);
+        std::vector<char*> args;
+        for (std::string& word : words) {
+            args.push_back(&word[0]);
+        }
+        args.push_back(nullptr);
+        execvp("Xvfb", args.data());
         _exit(No_server_code);
     });
     if (!started) {

@@ -15,7 +15,8 @@ namespace testing {
 
 class OwnXServer {
 public:
-    OwnXServer();
+    // font_path, when given, is put before the server's built-in fonts.
+    explicit OwnXServer(const std::string& font_path = std::string());
     ~OwnXServer();
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
