@@ -160,10 +160,11 @@ void dialogs_report_string_error(const char* file, int line, const char* code, s
 }
 
 // A report that ends the program with no box to show it (a program run
-// without a user, a box that cannot be shown) goes to standard error too: the
-// log may not be open, and a run's output would otherwise end without a word
-// of where it stopped. Plain writes: the program may be in a bad state.
-[[noreturn]] void dialogs_abort_with(const char* text)
+// without a user, a box that cannot be shown, a trap no debugger takes) goes
+// to standard error too: the log may not be open, and a run's output would
+// otherwise end without a word of where it stopped. Plain writes: the
+// program may be in a bad state.
+void dialogs_tell_stderr(const char* text)
 {
     const char* parts[] = {"\n", text, "\n"};
     for (const char* part : parts) {
@@ -177,6 +178,11 @@ void dialogs_report_string_error(const char* file, int line, const char* code, s
             left -= static_cast<std::size_t>(written);
         }
     }
+}
+
+[[noreturn]] void dialogs_abort_with(const char* text)
+{
+    dialogs_tell_stderr(text);
     std::abort();
 }
 
@@ -650,7 +656,18 @@ void report_trap(const char* file, int line)
 {
     log_printf("Int3(): From %s at line %d\n", file, line);
     dialogs_set_graphics_active(false);
-    log_printf("%s\n", dump_call_stack().c_str());
+    const std::string stack = dump_call_stack();
+    log_printf("%s\n", stack.c_str());
+    if (!debugger_attached()) {
+        // The trap ends the program.
+        std::string text = "Int3(): From ";
+        text += file != nullptr ? file : "";
+        text += " at line ";
+        text += std::to_string(line);
+        text += "\n";
+        text += stack;
+        dialogs_tell_stderr(text.c_str());
+    }
     std::raise(SIGTRAP);
     dialogs_set_graphics_active(true);
 }

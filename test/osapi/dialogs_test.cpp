@@ -738,7 +738,7 @@ TEST(DialogsDeathTest, TrapWithoutADebuggerEndsTheProcess)
             dialogs_no_core_file();
             report_trap(LOCATION);
         },
-        ::testing::KilledBySignal(SIGTRAP), "");
+        ::testing::KilledBySignal(SIGTRAP), "Int3\\(\\): From [^\n]*dialogs_test.cpp at line [0-9]+\n");
 }
 
 TEST(Dialogs, MessageBoxKindsAndTitles)
