@@ -6,12 +6,15 @@
 #include "editor_main.h"
 
 #include "KestApplication.h"
+#include "box_request.h"
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "ui/KestView.h"
 #include "ui/widgets/renderwidget.h"
 
 #include "kest_testing.h"
+#include "own_x_server.h"
+#include "x_windows.h"
 #include "test_machine.h"
 #include "wait_until.h"
 
@@ -27,6 +30,7 @@
 #include "globalincs/version.h"
 
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,6 +53,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +62,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <mutex>
 #include <thread>
@@ -472,6 +480,17 @@ void observe()
                                      });
                     if (Child_case == "sigterm" || Child_case == "sigint") {
                         start_signal_case(view);
+                    } else if (Child_case == "box-kill") {
+                        // The engine's own box, as a user gets it; the test
+                        // ends the editor while it waits for the answer.
+                        QTimer::singleShot(300, view, [] {
+                            Cmdline_noninteractive = false;
+                            std::printf("\nBOX UP\n");
+                            std::fflush(stdout);
+                            report_warning(LOCATION, "A box whose editor is killed");
+                            std::printf("\nBOX ANSWERED\n");
+                            std::fflush(stdout);
+                        });
                     } else if (Child_case.rfind("signal-", 0) == 0) {
                         start_quit_row(view);
                     } else {
@@ -521,6 +540,10 @@ int run_child(const std::string& which, int argc, char** argv)
     const std::string game = make_game_folder(which);
     fs::current_path(game);
     qAddPreRoutine(install_observer);
+    if (Child_case == "box-kill") {
+        // The program's own boxes, not the test programs' answers.
+        dialogs_set_box_provider(dialog_box_provider{nullptr, nullptr});
+    }
     if (Child_case.rfind("signal-", 0) == 0) {
         parse_quit_row();
         if (Quit_row.situation.rfind("engine-box", 0) == 0) {
@@ -937,6 +960,234 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
             EXPECT_FALSE(fs::exists(saved)) << r.which;
         }
     }
+}
+
+// What the editor hands the box helper comes back as it was; bytes the
+// editor would not have written are refused, however they are cut.
+TEST(EngineBoxRequest, ComesBackAsWrittenAndGarbledBytesAreRefused)
+{
+    mvo::kest::BoxRequest request;
+    request.flags = SDL_MESSAGEBOX_WARNING;
+    request.title = "Warning!";
+    request.message = std::string("two\nlines, a colon: and a NUL \0 inside", 38);
+    request.buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Exit"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "Continue"}, {0, -2147483647 - 1, ""}};
+    const std::string bytes = mvo::kest::encodeBoxRequest(request);
+    mvo::kest::BoxRequest read;
+    ASSERT_TRUE(mvo::kest::decodeBoxRequest(bytes, read));
+    EXPECT_FALSE(read.simple);
+    EXPECT_EQ(read.flags, request.flags);
+    EXPECT_EQ(read.title, request.title);
+    EXPECT_EQ(read.message, request.message);
+    ASSERT_EQ(read.buttons.size(), request.buttons.size());
+    for (std::size_t i = 0; i < read.buttons.size(); ++i) {
+        EXPECT_EQ(read.buttons[i].flags, request.buttons[i].flags) << i;
+        EXPECT_EQ(read.buttons[i].id, request.buttons[i].id) << i;
+        EXPECT_EQ(read.buttons[i].text, request.buttons[i].text) << i;
+    }
+    mvo::kest::BoxRequest simple;
+    simple.simple = true;
+    simple.title = "Information";
+    ASSERT_TRUE(mvo::kest::decodeBoxRequest(mvo::kest::encodeBoxRequest(simple), read));
+    EXPECT_TRUE(read.simple);
+    EXPECT_TRUE(read.buttons.empty());
+
+    // Every cut of the bytes, and each byte changed.
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        EXPECT_FALSE(mvo::kest::decodeBoxRequest(bytes.substr(0, length), read)) << length;
+    }
+    EXPECT_FALSE(mvo::kest::decodeBoxRequest(bytes + "0:", read));
+    // An empty input, another magic, a field cut short, a length beyond the
+    // bytes, a flag that is no 0 or 1, too many buttons, flags beyond 32 bits.
+    const std::string garbled[] = {"", "10:kest-box-2", "10:kest-box-11:0", "99999999:", "10:kest-box-11:21:0",
+        "10:kest-box-11:01:08:Warning!0:2:17", "10:kest-box-11:011:42949672960:0:0:0:"};
+    for (const std::string& text : garbled) {
+        EXPECT_FALSE(mvo::kest::decodeBoxRequest(text, read)) << text;
+    }
+    EXPECT_TRUE(mvo::kest::decodeBoxRequest("10:kest-box-11:01:08:Warning!0:1:0", read));
+}
+
+namespace {
+
+// A process as /proc shows it: its parent, its state and when it started
+// (which tells it from a later process of the same number).
+struct ProcessEntry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    char state = '?';
+    unsigned long long started = 0;
+};
+
+bool read_process(pid_t pid, ProcessEntry& entry)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The name between the parentheses may hold anything.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return false;
+    }
+    std::istringstream fields(text.substr(close + 1));
+    entry.pid = pid;
+    fields >> entry.state >> entry.parent;
+    std::string skipped;
+    for (int field = 5; field < 22; ++field) {
+        fields >> skipped;
+    }
+    fields >> entry.started;
+    return static_cast<bool>(fields);
+}
+
+// The process and every process below it.
+std::vector<ProcessEntry> process_tree(pid_t top)
+{
+    std::vector<ProcessEntry> all;
+    for (const auto& dir : fs::directory_iterator("/proc")) {
+        const std::string name = dir.path().filename().string();
+        ProcessEntry entry;
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit) &&
+            read_process(static_cast<pid_t>(std::stol(name)), entry)) {
+            all.push_back(entry);
+        }
+    }
+    std::vector<ProcessEntry> tree;
+    for (const ProcessEntry& entry : all) {
+        if (entry.pid == top) {
+            tree.push_back(entry);
+        }
+    }
+    for (std::size_t next = 0; next < tree.size(); ++next) {
+        for (const ProcessEntry& entry : all) {
+            if (entry.parent == tree[next].pid) {
+                tree.push_back(entry);
+            }
+        }
+    }
+    return tree;
+}
+
+bool still_runs(const ProcessEntry& entry)
+{
+    ProcessEntry now;
+    return read_process(entry.pid, now) && now.started == entry.started && now.state != 'Z' && now.state != 'X';
+}
+
+// A font of the test's own for the X server's core fonts, which the system
+// box library draws its text with: every printable ASCII character a filled
+// 6 by 12 cell, under the names the library asks for (Latin-1 and Unicode).
+std::string write_box_font(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    std::ostringstream bdf;
+    bdf << "STARTFONT 2.1\nFONT -kest-box-medium-r-normal--12-120-75-75-p-60-iso8859-1\nSIZE 12 75 75\n"
+           "FONTBOUNDINGBOX 6 12 0 -2\nSTARTPROPERTIES 3\nFONT_ASCENT 10\nFONT_DESCENT 2\nDEFAULT_CHAR 32\n"
+           "ENDPROPERTIES\nCHARS 95\n";
+    for (int c = 32; c < 127; ++c) {
+        bdf << "STARTCHAR c" << c << "\nENCODING " << c << "\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 6 12 0 -2\nBITMAP\n";
+        for (int row = 0; row < 12; ++row) {
+            bdf << (c == ' ' ? "00\n" : "FC\n");
+        }
+        bdf << "ENDCHAR\n";
+    }
+    bdf << "ENDFONT\n";
+    kest::testing::write_file((folder / "box.bdf").string(), bdf.str());
+    kest::testing::write_file((folder / "fonts.dir").string(),
+        "2\nbox.bdf -kest-box-medium-r-normal--12-120-75-75-p-60-iso8859-1\n"
+        "box.bdf -kest-box-medium-r-normal--12-120-75-75-p-60-iso10646-1\n");
+    return folder.string();
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : "|") + name;
+    }
+    return text;
+}
+
+} // namespace
+
+// The engine's box is its own process tree below the editor. An editor ended
+// by SIGKILL, which it cannot answer, takes the whole tree with it, and with
+// the tree every window it had on the X server: none is left on the screen.
+TEST(EditorProgram, TheEngineBoxGoesWithTheEditorHoweverTheEditorEnds)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    kest::testing::OwnXServer server(write_box_font(fs::current_path() / "box-fonts"));
+    if (!server.running()) {
+        GTEST_SKIP() << "no X server of the test's own";
+    }
+    const TopWindows display;
+    ASSERT_TRUE(display.connected());
+
+    // Processes left without a parent come to this one, which reaps them.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string output_path = (fs::current_path() / "box-kill.out").string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const pid_t editor = ::fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+        ::execl(self.c_str(), self.c_str(), "--child", "box-kill", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool editor_reaped = false;
+    const auto reap = [&] {
+        for (pid_t pid; (pid = ::waitpid(-1, nullptr, WNOHANG)) > 0;) {
+            editor_reaped = editor_reaped || pid == editor;
+        }
+    };
+
+    std::vector<std::string> windows;
+    const bool box_up = kest::testing::wait_until(
+        [&] {
+            windows = display.names();
+            return std::find(windows.begin(), windows.end(), "Warning!") != windows.end();
+        },
+        60000, 50);
+    const std::vector<ProcessEntry> tree = process_tree(editor);
+    ::kill(editor, SIGKILL);
+    EXPECT_TRUE(box_up) << joined(windows) << kest::testing::read_file(output_path);
+    // The editor, the box helper and the process the box library forks.
+    EXPECT_GE(tree.size(), 3u);
+
+    std::vector<ProcessEntry> left;
+    kest::testing::wait_until(
+        [&] {
+            reap();
+            left.clear();
+            std::copy_if(tree.begin(), tree.end(), std::back_inserter(left), still_runs);
+            return left.empty();
+        },
+        kest::testing::Wait_limit_ms, 20);
+    for (const ProcessEntry& entry : left) {
+        ADD_FAILURE() << "process " << entry.pid << " of the box's tree still runs";
+    }
+    kest::testing::wait_until(
+        [&] {
+            windows = display.names();
+            return windows.empty();
+        },
+        kest::testing::Wait_limit_ms, 20);
+    EXPECT_TRUE(windows.empty()) << joined(windows);
+
+    // Nothing of the tree outlives the test.
+    for (const ProcessEntry& entry : left) {
+        ::kill(entry.pid, SIGKILL);
+    }
+    kest::testing::wait_until(
+        [&] {
+            reap();
+            return editor_reaped && std::none_of(tree.begin(), tree.end(), still_runs);
+        },
+        kest::testing::Wait_limit_ms, 20);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(EditorProgram, TheEmptyViewShowsGridAndCompass)
