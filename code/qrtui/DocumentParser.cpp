@@ -55,6 +55,7 @@ struct TagAttribute {
     std::string value;
     std::size_t value_begin = std::string::npos; // span of the value in the text
     std::size_t value_end = std::string::npos;
+    std::size_t end = std::string::npos; // just after the attribute
 };
 
 struct StartTag {
@@ -129,6 +130,7 @@ StartTag read_start_tag(const std::string& text, std::size_t pos)
             }
             attribute.value = text.substr(attribute.value_begin, attribute.value_end - attribute.value_begin);
         }
+        attribute.end = pos;
         tag.attributes.push_back(std::move(attribute));
     }
     return tag;
@@ -139,10 +141,31 @@ bool contains_sound_property(const std::string& text)
     return lower(text).find("-sound") != std::string::npos;
 }
 
+// The elements litehtml makes of a text, one for each word and each blank,
+// up to limit; *end is where the text making the first limit of them ends.
+std::size_t text_elements(const std::string& text, std::size_t limit, std::size_t* end)
+{
+    std::size_t count = 0;
+    bool in_word = false;
+    *end = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool blank = is_space(text[i]);
+        if (blank || !in_word) {
+            if (count == limit) {
+                *end = i;
+                return count + 1;
+            }
+            ++count;
+        }
+        in_word = !blank;
+    }
+    return count;
+}
+
 } // namespace
 
-DocumentParser::DocumentParser(std::string source_url, int depth)
-    : m_source_url(std::move(source_url)), m_depth(depth), m_shared(std::make_shared<Shared>())
+DocumentParser::DocumentParser(std::string source_url, StyleLimits* styles)
+    : m_source_url(std::move(source_url)), m_depth(0), m_styles(styles), m_shared(std::make_shared<Shared>())
 {
 }
 
@@ -151,37 +174,85 @@ DocumentParser::DocumentParser(std::string source_url, const DocumentParser& inc
 {
 }
 
+void DocumentParser::SetPlace(std::size_t depth, std::size_t elements)
+{
+    m_shared->base_depth = depth;
+    m_shared->in_document = true;
+    m_shared->elements_left = elements < Max_elements ? Max_elements - elements : 0;
+}
+
 bool DocumentParser::TakeIncludeBudget(std::size_t size)
 {
     if (size > m_shared->size_left || m_shared->includes_left <= 0) {
         return false;
     }
-    m_shared->size_left -= size;
     --m_shared->includes_left;
     return true;
 }
 
-bool DocumentParser::OpenElement(const std::string& name, bool self_closing)
+void DocumentParser::Cut(const std::string& why)
 {
-    // Elements that have no end tag.
+    if (!m_shared->cut) {
+        ReportError(why + "; what follows is left out");
+        m_shared->cut = true;
+    }
+}
+
+bool DocumentParser::Emit(const std::string& text, std::size_t pos, std::size_t count)
+{
+    if (m_shared->cut) {
+        return false;
+    }
+    if (count > m_shared->size_left) {
+        m_out.append(text, pos, m_shared->size_left);
+        m_shared->size_left = 0;
+        Cut("the document is larger than " + std::to_string(Max_document_size / 1024) + " KiB");
+        return false;
+    }
+    m_out.append(text, pos, count);
+    m_shared->size_left -= count;
+    return true;
+}
+
+void DocumentParser::AddChildren(std::size_t count)
+{
+    std::size_t& children =
+        m_shared->open_elements.empty() ? m_shared->top_children : m_shared->open_elements.back().children;
+    children += count;
+    m_shared->shape.AddChildren(children);
+}
+
+bool DocumentParser::OpenElement(const std::string& name)
+{
+    if (m_shared->elements_left == 0) {
+        Cut("the document has more than " + std::to_string(Max_elements) + " elements");
+        return false;
+    }
+    // Elements that have no end tag. An HTML parser ignores the slash of
+    // "<div/>": only these close themselves.
     static const char* const Void_elements[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
         "meta", "param", "source", "track", "wbr"};
-    // An HTML parser ignores the slash of "<div/>": only void elements close
-    // themselves.
-    (void)self_closing;
+    bool is_void = false;
     for (const char* element : Void_elements) {
-        if (name == element) {
-            return true;
-        }
+        is_void = is_void || name == element;
     }
-    if (m_shared->open_elements.size() >= static_cast<std::size_t>(Max_nesting)) {
+    std::vector<OpenElementEntry>& open = m_shared->open_elements;
+    if (!is_void && open.size() >= static_cast<std::size_t>(Max_nesting)) {
         if (!m_shared->nesting_reported) {
             ReportError("elements nested too deeply; '" + name + "' and the elements below it are left out");
             m_shared->nesting_reported = true;
         }
         return false;
     }
-    m_shared->open_elements.push_back(name);
+    --m_shared->elements_left;
+    // Its place as litehtml has it: below the html and body elements that
+    // litehtml adds when the text has none.
+    const std::size_t position = open.empty() ? m_shared->top_children : open.back().children;
+    AddChildren(1);
+    m_shared->shape.AddElement(m_shared->base_depth + open.size() + 2, position);
+    if (!is_void) {
+        open.push_back({name, 0});
+    }
     return true;
 }
 
@@ -191,22 +262,33 @@ void DocumentParser::CloseElement(const std::string& name)
     // HTML parser ignores the others, and where it closes the elements inside
     // too it can open copies of them again (misnested formatting tags), so a
     // count that dropped them could let the tree grow past the bound.
-    std::vector<std::string>& open = m_shared->open_elements;
+    std::vector<OpenElementEntry>& open = m_shared->open_elements;
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        if (*it == name) {
+        if (it->name == name) {
             open.erase(std::next(it).base());
             return;
         }
     }
 }
 
+void DocumentParser::AppendIncluded(DocumentParser& included, const std::string& text)
+{
+    const std::string out = included.Parse(text);
+    for (const StyleBlock& block : included.m_style_blocks) {
+        m_style_blocks.push_back({block.begin + m_out.size(), block.end + m_out.size(), block.line});
+    }
+    // Counted against the document's size as the included parser wrote it.
+    m_out += out;
+}
+
 std::string DocumentParser::Parse(const std::string& text)
 {
     m_out.clear();
+    m_style_blocks.clear();
     m_line = 1;
     m_counted = 0;
     std::size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && !m_shared->cut) {
         const std::size_t lt = text.find('<', pos);
         if (lt == std::string::npos) {
             break;
@@ -217,7 +299,30 @@ std::string DocumentParser::Parse(const std::string& text)
     if (pos < text.size()) {
         AppendText(text.substr(pos));
     }
-    return m_out;
+    if (m_styles == nullptr) {
+        return m_out;
+    }
+    return CheckStyleBlocks(m_out);
+}
+
+std::string DocumentParser::CheckStyleBlocks(const std::string& out)
+{
+    if (!m_shared->in_document) {
+        m_styles->SetShape(m_shared->shape);
+    }
+    if (m_style_blocks.empty()) {
+        return out;
+    }
+    std::string checked;
+    checked.reserve(out.size());
+    std::size_t copied = 0;
+    for (const StyleBlock& block : m_style_blocks) {
+        checked.append(out, copied, block.begin - copied);
+        checked += m_styles->CheckSheet(out.substr(block.begin, block.end - block.begin), m_source_url, block.line);
+        copied = block.end;
+    }
+    checked.append(out, copied, std::string::npos);
+    return checked;
 }
 
 void DocumentParser::ReportError(const std::string& message) const
@@ -236,7 +341,21 @@ void DocumentParser::CountLines(const std::string& text, std::size_t from, std::
 
 void DocumentParser::AppendText(const std::string& text)
 {
-    m_out += translate_document_text(text);
+    if (m_shared->cut || text.empty()) {
+        return;
+    }
+    std::size_t end = 0;
+    const std::size_t count = text_elements(text, m_shared->text_elements_left, &end);
+    if (count > m_shared->text_elements_left) {
+        AddChildren(m_shared->text_elements_left);
+        m_shared->text_elements_left = 0;
+        Emit(translate_document_text(text.substr(0, end)));
+        Cut("the document's text has more than " + std::to_string(Max_text_elements) + " words and blanks");
+        return;
+    }
+    m_shared->text_elements_left -= count;
+    AddChildren(count);
+    Emit(translate_document_text(text));
 }
 
 std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
@@ -245,7 +364,7 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
     m_counted = pos;
 
     auto pass_through = [&](std::size_t end) {
-        m_out.append(text, pos, end - pos);
+        Emit(text, pos, end - pos);
         return end;
     };
     if (text.compare(pos, 4, "<!--") == 0) {
@@ -271,7 +390,8 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
     }
     if (std::isalpha(static_cast<unsigned char>(next)) == 0) {
         // A '<' that opens no tag is text.
-        m_out += '<';
+        AddChildren(1);
+        Emit("<");
         return pos + 1;
     }
 
@@ -303,7 +423,7 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
         return end;
     }
 
-    if (!OpenElement(tag.name, tag.self_closing)) {
+    if (!OpenElement(tag.name)) {
         // Left out, with what a raw-text element holds.
         if (tag.name == "script" || tag.name == "style") {
             const std::size_t close = find_end_tag(text, tag.end, tag.name);
@@ -312,17 +432,39 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
         return tag.end;
     }
 
-    // The tag as written, with a checked style attribute.
+    // The tag as written, with checked style attributes, and the attributes
+    // past the bound left out.
     std::size_t copied = pos;
-    for (const TagAttribute& attribute : tag.attributes) {
-        if (attribute.name == "style" && attribute.value_begin != std::string::npos &&
-            contains_sound_property(attribute.value)) {
-            m_out.append(text, copied, attribute.value_begin - copied);
-            m_out += check_sound_properties(attribute.value);
+    std::size_t kept_end = tag.end;
+    if (tag.attributes.size() > Max_attributes) {
+        kept_end = tag.attributes[Max_attributes - 1].end;
+        if (!m_shared->attributes_reported) {
+            ReportError("'" + tag.name + "' has more than " + std::to_string(Max_attributes) +
+                " attributes; the others are left out");
+            m_shared->attributes_reported = true;
+        }
+    }
+    for (std::size_t i = 0; i < tag.attributes.size() && i < Max_attributes; ++i) {
+        const TagAttribute& attribute = tag.attributes[i];
+        if (attribute.name != "style" || attribute.value_begin == std::string::npos) {
+            continue;
+        }
+        std::string value = attribute.value;
+        if (contains_sound_property(value)) {
+            value = check_sound_properties(value);
+        }
+        value = StyleLimits::CheckDeclarations(value,
+            m_source_url + ":" + std::to_string(m_line) + ": the style of '" + tag.name + "'");
+        if (value != attribute.value) {
+            Emit(text, copied, attribute.value_begin - copied);
+            Emit(value);
             copied = attribute.value_end;
         }
     }
-    m_out.append(text, copied, tag.end - copied);
+    Emit(text, copied, kept_end - copied);
+    if (kept_end != tag.end) {
+        Emit(tag.self_closing ? "/>" : ">");
+    }
 
     if (!tag.self_closing && (tag.name == "script" || tag.name == "style")) {
         std::size_t close = find_end_tag(text, tag.end, tag.name);
@@ -330,7 +472,16 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
             close = text.size();
         }
         const std::string body = text.substr(tag.end, close - tag.end);
-        m_out += tag.name == "style" ? check_sound_properties(body) : body;
+        AddChildren(1);
+        if (tag.name == "script") {
+            Emit(body);
+            return close;
+        }
+        CountLines(text, m_counted, tag.end);
+        m_counted = tag.end;
+        const std::size_t begin = m_out.size();
+        Emit(check_sound_properties(body));
+        m_style_blocks.push_back({begin, m_out.size(), m_line});
         return close;
     }
     return tag.end;
