@@ -6,6 +6,7 @@
 
 #include "localization/localize.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <vector>
@@ -141,6 +142,43 @@ bool contains_sound_property(const std::string& text)
     return lower(text).find("-sound") != std::string::npos;
 }
 
+// The names of a class attribute, up to limit; *end is where the first limit
+// of them end.
+std::size_t class_names(const std::string& value, std::size_t limit, std::size_t* end)
+{
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while ((pos = value.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
+        if (count == limit) {
+            return count + 1;
+        }
+        ++count;
+        pos = value.find_first_of(" \t\r\n", pos);
+        if (end != nullptr) {
+            *end = pos == std::string::npos ? value.size() : pos;
+        }
+    }
+    return count;
+}
+
+// The columns a colspan value spans as litehtml reads it (its leading
+// number, 1 when there is none), held below what any bound admits.
+std::size_t column_span(const std::string& value)
+{
+    std::size_t pos = value.find_first_not_of(" \t\r\n");
+    if (pos != std::string::npos && (value[pos] == '+' || value[pos] == '-')) {
+        if (value[pos] == '-') {
+            return 1;
+        }
+        ++pos;
+    }
+    std::size_t span = 0;
+    for (; pos < value.size() && std::isdigit(static_cast<unsigned char>(value[pos])) != 0; ++pos) {
+        span = std::min<std::size_t>(span * 10 + static_cast<std::size_t>(value[pos] - '0'), std::size_t {1} << 32);
+    }
+    return std::max<std::size_t>(span, 1);
+}
+
 // The elements litehtml makes of a text, one for each word and each blank,
 // up to limit; *end is where the text making the first limit of them ends.
 std::size_t text_elements(const std::string& text, std::size_t limit, std::size_t* end)
@@ -172,6 +210,12 @@ DocumentParser::DocumentParser(std::string source_url, StyleLimits* styles)
 DocumentParser::DocumentParser(std::string source_url, const DocumentParser& includer)
     : m_source_url(std::move(source_url)), m_depth(includer.m_depth + 1), m_shared(includer.m_shared)
 {
+}
+
+std::string DocumentParser::LimitClassNames(const std::string& value)
+{
+    std::size_t end = 0;
+    return class_names(value, Max_class_names, &end) > Max_class_names ? value.substr(0, end) : value;
 }
 
 void DocumentParser::SetPlace(std::size_t depth, std::size_t elements)
@@ -222,7 +266,7 @@ void DocumentParser::AddChildren(std::size_t count)
     m_shared->shape.AddChildren(children);
 }
 
-bool DocumentParser::OpenElement(const std::string& name)
+bool DocumentParser::OpenElement(const std::string& name, std::size_t classes, std::size_t span)
 {
     if (m_shared->elements_left == 0) {
         Cut("the document has more than " + std::to_string(Max_elements) + " elements");
@@ -244,14 +288,55 @@ bool DocumentParser::OpenElement(const std::string& name)
         }
         return false;
     }
+    if (!AddToTable(name, span)) {
+        return false;
+    }
     --m_shared->elements_left;
     // Its place as litehtml has it: below the html and body elements that
-    // litehtml adds when the text has none.
+    // litehtml adds when the text has none. Each class name is looked up in
+    // the element's list by every class selector that tests it, and a cell
+    // spanning columns is that many places of a grid.
     const std::size_t position = open.empty() ? m_shared->top_children : open.back().children;
-    AddChildren(1);
-    m_shared->shape.AddElement(m_shared->base_depth + open.size() + 2, position);
+    AddChildren(span);
+    m_shared->shape.AddElement(m_shared->base_depth + open.size() + 2, position,
+        1.0 + static_cast<double>(classes) / 8.0);
     if (!is_void) {
-        open.push_back({name, 0});
+        std::size_t table = std::string::npos;
+        if (name == "table") {
+            table = m_shared->tables.size();
+            m_shared->tables.emplace_back();
+        }
+        open.push_back({name, 0, table});
+    }
+    return true;
+}
+
+bool DocumentParser::AddToTable(const std::string& name, std::size_t span)
+{
+    if (name != "tr" && name != "td" && name != "th") {
+        return true;
+    }
+    const std::vector<OpenElementEntry>& open = m_shared->open_elements;
+    auto entry = std::find_if(open.rbegin(), open.rend(),
+        [](const OpenElementEntry& e) { return e.table != std::string::npos; });
+    if (entry == open.rend()) {
+        return true;
+    }
+    Table& table = m_shared->tables[entry->table];
+    const double before = table.rows * table.width;
+    if (name == "tr") {
+        table.rows += 1.0;
+        table.row_width = 0.0;
+    } else {
+        table.rows = std::max(table.rows, 1.0);
+        table.row_width += static_cast<double>(span);
+        table.width = std::max(table.width, table.row_width);
+    }
+    m_shared->table_cells += table.rows * table.width - before;
+    if (m_shared->table_cells > StyleLimits::Max_table_cells) {
+        Cut("the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+            " cells");
+        return false;
     }
     return true;
 }
@@ -277,6 +362,9 @@ void DocumentParser::AppendIncluded(DocumentParser& included, const std::string&
     for (const StyleBlock& block : included.m_style_blocks) {
         m_style_blocks.push_back({block.begin + m_out.size(), block.end + m_out.size(), block.line});
     }
+    for (const StyleBlock& block : included.m_table_styles) {
+        m_table_styles.push_back({block.begin + m_out.size(), block.end + m_out.size(), block.line});
+    }
     // Counted against the document's size as the included parser wrote it.
     m_out += out;
 }
@@ -285,6 +373,7 @@ std::string DocumentParser::Parse(const std::string& text)
 {
     m_out.clear();
     m_style_blocks.clear();
+    m_table_styles.clear();
     m_line = 1;
     m_counted = 0;
     std::size_t pos = 0;
@@ -310,16 +399,24 @@ std::string DocumentParser::CheckStyleBlocks(const std::string& out)
     if (!m_shared->in_document) {
         m_styles->SetShape(m_shared->shape);
     }
-    if (m_style_blocks.empty()) {
+    if (m_style_blocks.empty() && m_table_styles.empty()) {
         return out;
     }
+    // Both lists are in the order of the output; neither holds the other.
     std::string checked;
     checked.reserve(out.size());
     std::size_t copied = 0;
-    for (const StyleBlock& block : m_style_blocks) {
-        checked.append(out, copied, block.begin - copied);
-        checked += m_styles->CheckSheet(out.substr(block.begin, block.end - block.begin), m_source_url, block.line);
-        copied = block.end;
+    std::size_t block = 0;
+    std::size_t style = 0;
+    while (block < m_style_blocks.size() || style < m_table_styles.size()) {
+        const bool is_block = style == m_table_styles.size() ||
+            (block < m_style_blocks.size() && m_style_blocks[block].begin < m_table_styles[style].begin);
+        const StyleBlock& span = is_block ? m_style_blocks[block++] : m_table_styles[style++];
+        checked.append(out, copied, span.begin - copied);
+        const std::string text = out.substr(span.begin, span.end - span.begin);
+        checked += is_block ? m_styles->CheckSheet(text, m_source_url, span.line)
+                            : m_styles->CheckTables(text, m_source_url + ":" + std::to_string(span.line));
+        copied = span.end;
     }
     checked.append(out, copied, std::string::npos);
     return checked;
@@ -382,7 +479,18 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
                 ++name_end;
             }
             if (name_end > pos + 2) {
-                CloseElement(lower(text.substr(pos + 2, name_end - pos - 2)));
+                const std::string name = lower(text.substr(pos + 2, name_end - pos - 2));
+                CloseElement(name);
+                // The HTML parser reads the attributes of an end tag, each
+                // compared with those before it, and then drops them.
+                const std::size_t close = text.find('>', name_end);
+                const std::size_t rest = text.find_first_not_of(" \t\r\n", name_end);
+                if (close != std::string::npos && rest < close) {
+                    CountLines(text, pos, close);
+                    m_counted = close;
+                    Emit("</" + name + ">");
+                    return close + 1;
+                }
             }
         }
         const std::size_t close = text.find('>', pos + 1);
@@ -423,7 +531,16 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
         return end;
     }
 
-    if (!OpenElement(tag.name)) {
+    std::size_t classes = 0;
+    std::size_t span = 1;
+    for (const TagAttribute& attribute : tag.attributes) {
+        if (attribute.name == "class") {
+            classes = class_names(attribute.value, std::string::npos, nullptr);
+        } else if (attribute.name == "colspan") {
+            span = column_span(attribute.value);
+        }
+    }
+    if (!OpenElement(tag.name, std::min(classes, Max_class_names), span)) {
         // Left out, with what a raw-text element holds.
         if (tag.name == "script" || tag.name == "style") {
             const std::size_t close = find_end_tag(text, tag.end, tag.name);
@@ -446,18 +563,31 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
     }
     for (std::size_t i = 0; i < tag.attributes.size() && i < Max_attributes; ++i) {
         const TagAttribute& attribute = tag.attributes[i];
-        if (attribute.name != "style" || attribute.value_begin == std::string::npos) {
+        if (attribute.value_begin == std::string::npos) {
             continue;
         }
         std::string value = attribute.value;
-        if (contains_sound_property(value)) {
-            value = check_sound_properties(value);
+        if (attribute.name == "style") {
+            if (contains_sound_property(value)) {
+                value = check_sound_properties(value);
+            }
+            value = StyleLimits::CheckDeclarations(value,
+                m_source_url + ":" + std::to_string(m_line) + ": the style of '" + tag.name + "'");
+        } else if (attribute.name == "class") {
+            value = LimitClassNames(value);
+            if (value != attribute.value && !m_shared->classes_reported) {
+                ReportError("'" + tag.name + "' has more than " + std::to_string(Max_class_names) +
+                    " class names; the others are left out");
+                m_shared->classes_reported = true;
+            }
         }
-        value = StyleLimits::CheckDeclarations(value,
-            m_source_url + ":" + std::to_string(m_line) + ": the style of '" + tag.name + "'");
-        if (value != attribute.value) {
+        if (value != attribute.value || (attribute.name == "style" && StyleLimits::DeclaresTable(value))) {
             Emit(text, copied, attribute.value_begin - copied);
+            const std::size_t begin = m_out.size();
             Emit(value);
+            if (attribute.name == "style" && StyleLimits::DeclaresTable(value)) {
+                m_table_styles.push_back({begin, m_out.size(), m_line});
+            }
             copied = attribute.value_end;
         }
     }

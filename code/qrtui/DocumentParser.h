@@ -46,6 +46,11 @@ public:
     // A start tag keeps at most this many attributes: litehtml's HTML reader
     // compares each attribute with those before it.
     static constexpr std::size_t Max_attributes = 64;
+    // The tables of a document have at most StyleLimits::Max_table_cells
+    // cells: the document is cut at the cell that passes it.
+    // A class attribute keeps at most this many names: every class selector
+    // looks for its name in the element's list.
+    static constexpr std::size_t Max_class_names = 16;
 
     // source_url names the text in parse errors. styles, when given, checks
     // the style blocks with the shape of the document's elements, at the end
@@ -61,6 +66,8 @@ public:
 
     // The text litehtml is to read.
     std::string Parse(const std::string& text);
+    // A class attribute's value with its first Max_class_names names.
+    static std::string LimitClassNames(const std::string& value);
     // The elements of what was parsed, for the style sheet limits.
     const ElementShape& GetShape() const { return m_shared->shape; }
 
@@ -89,7 +96,10 @@ private:
     bool Emit(const std::string& text) { return Emit(text, 0, text.size()); }
     // Stops the document here: what follows is left out.
     void Cut(const std::string& why);
-    bool OpenElement(const std::string& name);
+    bool OpenElement(const std::string& name, std::size_t classes, std::size_t span);
+    // Counts a row or a cell of the innermost open table; false when the
+    // document's tables pass their bound.
+    bool AddToTable(const std::string& name, std::size_t span);
     void CloseElement(const std::string& name);
     void AddChildren(std::size_t count);
     std::string CheckStyleBlocks(const std::string& out);
@@ -106,11 +116,21 @@ private:
         int line;
     };
     std::vector<StyleBlock> m_style_blocks;
+    // The style attributes of the output that make tables, for the same
+    // check.
+    std::vector<StyleBlock> m_table_styles;
     StyleLimits* m_styles = nullptr;
     // Shared by a document and the files it includes.
     struct OpenElementEntry {
         std::string name;
         std::size_t children;
+        // The element's entry in the tables, or npos.
+        std::size_t table;
+    };
+    struct Table {
+        double rows = 0.0;
+        double row_width = 0.0;
+        double width = 0.0;
     };
     struct Shared {
         std::size_t size_left = Max_document_size;
@@ -126,7 +146,10 @@ private:
         std::size_t base_depth = 0;
         std::size_t top_children = 0;
         bool nesting_reported = false;
+        std::vector<Table> tables;
+        double table_cells = 0.0;
         bool attributes_reported = false;
+        bool classes_reported = false;
         ElementShape shape;
     };
     std::shared_ptr<Shared> m_shared;

@@ -14,6 +14,10 @@ namespace {
 
 const char* const Blanks = " \n\r\t";
 
+// What an element that a selector matches costs besides the declarations'
+// bytes: the record of the match and the parse of its declarations.
+constexpr double Match_work = 32.0;
+
 bool is_blank(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
@@ -203,10 +207,10 @@ std::size_t nesting_passed(const std::string& text, std::size_t from, std::size_
     return std::string::npos;
 }
 
-// (n + k choose k) for k from 0 up, added to sums.
-void add_binomials(std::array<double, ElementShape::Orders>& sums, double n)
+// weight times (n + k choose k) for k from 0 up, added to sums.
+void add_binomials(std::array<double, ElementShape::Orders>& sums, double n, double weight)
 {
-    double value = 1.0;
+    double value = weight;
     for (int k = 0; k < ElementShape::Orders; ++k) {
         sums[static_cast<std::size_t>(k)] += value;
         value = value * (n + k + 1.0) / (k + 1.0);
@@ -249,18 +253,31 @@ void blank_out(std::string& text, std::size_t from, std::size_t to)
     }
 }
 
+// A display that makes a table or a part of one.
+bool is_table_display(const std::string& property, const std::string& value)
+{
+    if (property != "display") {
+        return false;
+    }
+    const std::string shown = lower(trimmed(value));
+    return shown.compare(0, 5, "table") == 0 || shown.compare(0, 12, "inline-table") == 0;
+}
+
 void report(const std::string& name, int line, const std::string& message)
 {
     core::Log(core::LT_ERROR, "%s:%d: %s", name.c_str(), line, message.c_str());
 }
 
+const char* const TablesMessage =
+    "tables in a document of this many elements could pass the cells a document may have; the display is left out";
+
 } // namespace
 
-void ElementShape::AddElement(std::size_t depth, std::size_t position)
+void ElementShape::AddElement(std::size_t depth, std::size_t position, double weight)
 {
     elements += 1.0;
-    add_binomials(by_depth, static_cast<double>(depth));
-    add_binomials(by_position, static_cast<double>(position));
+    add_binomials(by_depth, static_cast<double>(depth), weight);
+    add_binomials(by_position, static_cast<double>(position), weight);
 }
 
 void ElementShape::AddChildren(std::size_t count)
@@ -517,6 +534,14 @@ struct StyleLimits::Scan {
             if (property.empty() || value.empty()) {
                 continue;
             }
+            if (is_table_display(property, value) && !limits.TablesFit()) {
+                if (!limits.m_tables_reported) {
+                    report(name, LineAt(piece.at), TablesMessage);
+                    limits.m_tables_reported = true;
+                }
+                blank_out(text, piece.at, piece.at + piece.size);
+                continue;
+            }
             if (value.find("var(") != std::string::npos) {
                 if (!var_reported) {
                     report(name, LineAt(piece.at),
@@ -568,7 +593,7 @@ double StyleLimits::RuleWork(const std::vector<Selector>& selectors, std::size_t
 {
     double work = 0.0;
     for (const Selector& selector : selectors) {
-        work += SelectorWork(selector, m_shape) + m_shape.elements * static_cast<double>(declarations);
+        work += SelectorWork(selector, m_shape) + m_shape.elements * (Match_work + static_cast<double>(declarations));
     }
     return work;
 }
@@ -580,7 +605,7 @@ void StyleLimits::Keep(const std::vector<Selector>& selectors, std::size_t decla
         Bucket& bucket = m_buckets[{selector.descendant, selector.general_sibling}];
         bucket.weight += 1.0 + static_cast<double>(selector.length) / 16.0;
         bucket.sibling_scans += selector.sibling_counts;
-        m_declaration_bytes += static_cast<double>(declarations);
+        m_declaration_bytes += Match_work + static_cast<double>(declarations);
     }
 }
 
@@ -642,6 +667,45 @@ std::string StyleLimits::CheckDeclarations(const std::string& declarations, cons
             }
             blank_out(text, piece.at, piece.at + piece.size);
         }
+    }
+    return text;
+}
+
+bool StyleLimits::TablesFit() const
+{
+    return m_shape.elements * m_shape.widest <= Max_table_cells;
+}
+
+bool StyleLimits::DeclaresTable(const std::string& declarations)
+{
+    for (const Span& piece : split(declarations, ";", "", "\"'")) {
+        const std::size_t colon = find_in(declarations, ":", piece.at, piece.at + piece.size);
+        if (colon != std::string::npos &&
+            is_table_display(lower(trimmed(declarations.substr(piece.at, colon - piece.at))),
+                declarations.substr(colon + 1, piece.at + piece.size - colon - 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string StyleLimits::CheckTables(const std::string& declarations, const std::string& where)
+{
+    if (TablesFit() || !DeclaresTable(declarations)) {
+        return declarations;
+    }
+    std::string text = declarations;
+    for (const Span& piece : split(declarations, ";", "", "\"'")) {
+        const std::size_t colon = find_in(text, ":", piece.at, piece.at + piece.size);
+        if (colon != std::string::npos &&
+            is_table_display(lower(trimmed(text.substr(piece.at, colon - piece.at))),
+                text.substr(colon + 1, piece.at + piece.size - colon - 1))) {
+            blank_out(text, piece.at, piece.at + piece.size);
+        }
+    }
+    if (!m_tables_reported) {
+        core::Log(core::LT_ERROR, "%s: %s", where.c_str(), TablesMessage);
+        m_tables_reported = true;
     }
     return text;
 }

@@ -41,8 +41,10 @@ struct ElementShape {
     // The most children (elements, words and blanks) of one element.
     double widest = 1.0;
 
-    // Counts an element at depth (ancestors) and position (earlier siblings).
-    void AddElement(std::size_t depth, std::size_t position);
+    // Counts an element at depth (ancestors) and position (earlier
+    // siblings); weight is what one look at it costs (1 for an element
+    // without classes).
+    void AddElement(std::size_t depth, std::size_t position, double weight);
     void AddChildren(std::size_t count);
 };
 
@@ -63,11 +65,17 @@ public:
     // most this many bytes together.
     static constexpr int Max_imports = 32;
     static constexpr std::size_t Max_imported_size = 256u * 1024u;
+    // The tables of a document have at most this many cells together, each
+    // table counted as its rows times its widest row: litehtml keeps a cell
+    // for every place of a table's grid. Elements made tables by a sheet or a
+    // style are counted as if every element were a row as wide as the widest.
+    static constexpr double Max_table_cells = 1024.0 * 1024.0;
     // The styling work of a document: for every rule, how often the matcher
-    // looks at an element for its selectors (weighed by their length, and by
-    // the number of siblings for the pseudo-classes and combinators that
-    // count them) and, for every element, the bytes of its declarations. A
-    // unit is about 30 ns of litehtml's work in a debug build.
+    // looks at an element for its selectors (weighed by their length, the
+    // classes of the element, and the number of siblings for the
+    // pseudo-classes and combinators that count them) and, for every element
+    // as if the rule matched it, the match and the bytes of its declarations.
+    // A unit is about 30 ns of litehtml's work in a debug build.
     static constexpr double Max_styling_work = 32.0 * 1024.0 * 1024.0;
 
     // A selector as the matcher sees it.
@@ -90,6 +98,11 @@ public:
     std::string CheckSheet(const std::string& text, const std::string& name, int first_line = 1);
     // A style attribute's declarations, brackets bounded and var() left out.
     static std::string CheckDeclarations(const std::string& text, const std::string& where);
+    // Whether declarations set a display that makes a table or a part of one.
+    static bool DeclaresTable(const std::string& declarations);
+    // The declarations with such displays left out when the document's
+    // shape admits no tables of any shape.
+    std::string CheckTables(const std::string& declarations, const std::string& where);
     // What litehtml is given for a sheet it imports (a link or an @import):
     // the sheet checked, or an empty sheet with a logged error when it is
     // being imported already, cannot be read, or passes the imports of the
@@ -114,6 +127,7 @@ private:
         std::size_t next = 0;
     };
 
+    bool TablesFit() const;
     double SelectorWork(const Selector& selector, const ElementShape& shape) const;
     double RuleWork(const std::vector<Selector>& selectors, std::size_t declarations) const;
     void Keep(const std::vector<Selector>& selectors, std::size_t declarations);
@@ -124,6 +138,7 @@ private:
     std::map<std::pair<int, int>, Bucket> m_buckets;
     double m_declaration_bytes = 0.0;
     std::set<std::string> m_property_names;
+    bool m_tables_reported = false;
     int m_imports = 0;
     std::size_t m_imported_size = 0;
     // The imports litehtml is reading, outermost first, each with the imports
