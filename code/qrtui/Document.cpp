@@ -488,7 +488,9 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     // Its style blocks count as the document's once it is taken.
     StyleLimits limits = m_style_limits;
     DocumentParser parser(m_source_url, &limits);
-    parser.SetPlace(depth, kept);
+    // litehtml adds the markup as a document of its own: html, head and body
+    // elements with the markup below body.
+    parser.SetPlace(depth + 2, kept + 3);
     const std::string prepared = parser.Parse(rml);
     // Its elements are matched against the document's sheets as they are
     // added.

@@ -281,7 +281,7 @@ bool DocumentParser::OpenElement(const std::string& name, std::size_t classes, s
         is_void = is_void || name == element;
     }
     std::vector<OpenElementEntry>& open = m_shared->open_elements;
-    if (!is_void && open.size() >= static_cast<std::size_t>(Max_nesting)) {
+    if (!is_void && m_shared->base_depth + open.size() >= static_cast<std::size_t>(Max_nesting)) {
         if (!m_shared->nesting_reported) {
             ReportError("elements nested too deeply; '" + name + "' and the elements below it are left out");
             m_shared->nesting_reported = true;
