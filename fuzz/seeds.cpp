@@ -1549,7 +1549,7 @@ void html_seeds()
     }
     seed("html", "many-attributes.rml", "<p" + attributes + ">x</p" + attributes + ">");
     // As large as an input may be, and as a document may be.
-    seed("html", "words.rml", "<p>" + repeated("x ", 524284) + "xx</p>");
+    seed("html", "words.rml", "<p>" + repeated("x ", 524284) + "x</p>");
 }
 
 // Discovery input: questions of each kind the responder answers or not, and
