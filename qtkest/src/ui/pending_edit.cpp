@@ -1,6 +1,7 @@
 #include "ui/pending_edit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -16,8 +17,9 @@ namespace kest
 namespace
 {
 
-// Sees every event of the application before its receiver: a window's close
-// takes its pending edit first.
+// Sees every event of the application before its receiver: a dialog
+// window's close takes its pending edit first. The main window holds no
+// field to type into; its close closes its dialogs first.
 class PendingEditKeeper : public QObject
 {
 public:
@@ -25,10 +27,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow()) {
-                takePendingEdit(widget);
+        if (event->type() == QEvent::Close) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog != nullptr && dialog->isWindow()) {
+                takePendingEdit(dialog);
             }
         }
         return false;

@@ -20,10 +20,10 @@ namespace kest
 // focus: a window that lost the activation has handed its text over already.
 void takePendingEdit(QWidget* window);
 
-// Installs, once for the application, the rule that every window's close
-// (its close button, the window manager's close, close() by the program)
-// takes the window's pending edit before the window's own close handling
-// runs.
+// Installs, once for the application, the rule that every dialog window's
+// close (its close button, the window manager's close, close() by the
+// program) takes the window's pending edit before the window's own close
+// handling runs.
 void takePendingEditsOnClose();
 
 } // namespace kest

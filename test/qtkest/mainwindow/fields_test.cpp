@@ -812,4 +812,59 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
     }
 }
 
+// Before a new mission or another one takes the place of the work, the
+// editing windows hand theirs over as their close buttons do, down to a
+// field still being typed into: the question about the mission then knows
+// of it, and Cancel there keeps it. A window whose own question is
+// cancelled stays, and so does the mission.
+TEST_F(TypedFields, ANewOrAnotherMissionFirstTakesWhatTheWindowsHold)
+{
+    struct Case {
+        const char* command;
+        const char* action;    // the window's
+        const char* field;     // typed into, focused
+        std::deque<QMessageBox::StandardButton> answers; // the window's, then the mission's
+        bool kept;             // the mission holds the typed value
+    };
+    const Case cases[] = {
+        {"new", "actionShips", "cargoCombo", {QMessageBox::Cancel}, true},
+        {"open", "actionShips", "cargoCombo", {QMessageBox::Cancel}, true},
+        {"new", "actionMission_Specs", "missionTitle", {QMessageBox::Yes, QMessageBox::Cancel}, true},
+        {"open", "actionMission_Specs", "missionTitle", {QMessageBox::Cancel}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ", " + c.action);
+        window->loadMissionFile("sample.mv2");
+        findObjects();
+        markOnly({raider});
+        window->onApplicationIdle();
+        window->setWindowModified(false);
+        std::unique_ptr<BoxAnswers> boxes;
+        QPointer<QDialog> shownWindow;
+        ASSERT_TRUE(withWindow([&] { action(c.action)->trigger(); },
+            [&](QDialog* dialog) {
+                shownWindow = dialog;
+                QWidget* typing = type_into(dialog, {c.field, Kind::Text, {}}, "Kept before");
+                ASSERT_EQ(QApplication::focusWidget(), typing);
+            }));
+        boxes = std::make_unique<BoxAnswers>(c.answers);
+        if (std::strcmp(c.command, "new") == 0) {
+            window->newMission();
+        } else {
+            window->openLoadMissionDIalog();
+        }
+        settle([&] { return boxes->done(); });
+        EXPECT_TRUE(boxes->done());
+        EXPECT_TRUE(boxes->unexpected.isEmpty()) << boxes->unexpected.join(", ").toStdString();
+        EXPECT_EQ(saved().join('\n').contains("Kept before"), c.kept);
+        EXPECT_EQ(window->isWindowModified(), c.kept);
+        // Cancelled at the window, it stays open with what it holds.
+        EXPECT_EQ(shownWindow != nullptr && shownWindow->isVisible(), !c.kept);
+        if (shownWindow != nullptr && shownWindow->isVisible()) {
+            shownWindow->reject();
+        }
+        dropClosedWindows();
+    }
+}
+
 } // namespace

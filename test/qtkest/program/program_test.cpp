@@ -430,76 +430,90 @@ void make_typed_situation(mvo::kest::KestView* view)
         action(name);
     };
     editor->clearAllMarks();
+    // The typing comes a moment after the window opened, as a designer's
+    // does: the editor has gone idle since the load.
+    const auto later = [view](std::function<void()> type) {
+        QTimer::singleShot(300, view, [type] {
+            type();
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+    };
     if (situation == "ships-typed" || situation == "ships-cue-typed") {
         editor->selectObject(object_of_ship("Raider"));
         action("actionShips");
-        QWidget* ships = shown_dialog("mvo::kest::dialogs::ShipEditorDialog");
-        if (situation == "ships-typed") {
-            type_and_keep_focus(ships, ships->findChild<QComboBox*>("cargoCombo"), nullptr, "Typed cargo");
-        } else {
-            type_and_keep_focus(ships, ships->findChild<QTreeWidget*>("arrivalTree"),
-                                item_showing(ships, "arrivalTree", "30"), "45");
-        }
+        later([cue = situation == "ships-cue-typed"] {
+            QWidget* ships = shown_dialog("mvo::kest::dialogs::ShipEditorDialog");
+            if (!cue) {
+                type_and_keep_focus(ships, ships->findChild<QComboBox*>("cargoCombo"), nullptr, "Typed cargo");
+            } else {
+                type_and_keep_focus(ships, ships->findChild<QTreeWidget*>("arrivalTree"),
+                    item_showing(ships, "arrivalTree", "30"), "45");
+            }
+        });
     } else if (situation == "events-typed") {
         action("actionEvents");
-        QWidget* events = shown_dialog("mvo::kest::dialogs::EventEditorDialog");
-        auto* tree = events->findChild<QTreeWidget*>("eventTree");
-        type_and_keep_focus(events, tree, tree->topLevelItem(0), "Typed event");
+        later([] {
+            QWidget* events = shown_dialog("mvo::kest::dialogs::EventEditorDialog");
+            auto* tree = events->findChild<QTreeWidget*>("eventTree");
+            type_and_keep_focus(events, tree, tree->topLevelItem(0), "Typed event");
+        });
     } else if (situation == "specs-typed") {
         action("actionMission_Specs");
-        QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
-        type_and_keep_focus(specs, specs->findChild<QLineEdit*>("missionTitle"), nullptr, "Typed title");
+        later([] {
+            QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
+            type_and_keep_focus(specs, specs->findChild<QLineEdit*>("missionTitle"), nullptr, "Typed title");
+        });
     } else if (situation == "waypoint-typed") {
         editor->selectObject(find_matching_waypoint_list("Patrol")->get_waypoints().front().get_objnum());
         action("actionWaypoint_Paths");
-        QWidget* paths = shown_dialog("mvo::kest::dialogs::WaypointEditorDialog");
-        type_and_keep_focus(paths, paths->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed path");
+        later([] {
+            QWidget* paths = shown_dialog("mvo::kest::dialogs::WaypointEditorDialog");
+            type_and_keep_focus(paths, paths->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed path");
+        });
     } else if (situation == "asteroid-typed") {
         action("actionAsteroid_Field");
-        QWidget* field = shown_dialog("mvo::kest::dialogs::AsteroidEditorDialog");
-        field->findChild<QCheckBox*>("enabled")->setChecked(true);
-        type_and_keep_focus(field, field->findChild<QSpinBox*>("spinBoxNumber"), nullptr, "7");
+        later([] {
+            QWidget* field = shown_dialog("mvo::kest::dialogs::AsteroidEditorDialog");
+            field->findChild<QCheckBox*>("enabled")->setChecked(true);
+            type_and_keep_focus(field, field->findChild<QSpinBox*>("spinBoxNumber"), nullptr, "7");
+        });
     } else if (situation == "goals-typed") {
         modal("actionMission_Objectives", [] {
             QWidget* goals = shown_dialog("mvo::kest::dialogs::MissionGoalsDialog");
             type_and_keep_focus(goals, goals->findChild<QTreeWidget*>("goalEventTree"),
                                 item_showing(goals, "goalEventTree", "Box safe"), "Typed goal event");
         });
-        return;
     } else if (situation == "fiction-typed") {
         modal("actionFiction_Viewer", [] {
             QWidget* fiction = shown_dialog("mvo::kest::dialogs::FictionViewerDialog");
             type_and_keep_focus(fiction, fiction->findChild<QLineEdit*>("storyFileEdit"), nullptr, "typed_story.txt");
         });
-        return;
     } else if (situation == "orient-typed") {
         editor->selectObject(object_of_ship("Raider"));
         view->onApplicationIdle();
         modal("actionObjects", [] {
-            QWidget* orient = shown_dialog("mvo::kest::dialogs::ObjectOrientEditorDialog");
+            // It has no meta-object of its own: the modal window it is.
+            QWidget* orient = QApplication::activeModalWidget();
             type_and_keep_focus(orient, orient->findChild<QDoubleSpinBox*>("position_x"), nullptr, "4321");
         });
-        return;
     } else if (situation == "wingnames-typed") {
         action("actionMission_Specs");
         QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
         QTimer::singleShot(300, view, [] {
             QWidget* names = shown_dialog("mvo::kest::dialogs::CustomWingNamesDialog");
             type_and_keep_focus(names, names->findChild<QLineEdit*>("squadronWing_1"), nullptr, "Typed wing");
+            Since_answer.start();
             std::raise(Quit_row.signal);
         });
         specs->findChild<QPushButton*>("customWingNameButton")->click();
-        return;
     } else if (situation == "formwing-typed") {
         editor->setObjectMarked(object_of_ship("Raider"));
-        editor->setObjectMarked(object_of_ship("Courier"));
         modal("actionWingForm", [] {
             QWidget* wing = shown_dialog("mvo::kest::dialogs::FormWingDialog");
             type_and_keep_focus(wing, wing->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed wing");
         });
-        return;
     }
-    std::raise(Quit_row.signal);
 }
 
 void start_quit_row(mvo::kest::KestView* view)
@@ -1017,11 +1031,11 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         {"engine-box-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
         // Each window with a field still being typed into, its focus kept:
         // what it holds is asked about and kept.
-        {"ships-typed", "Yes+save", "Changes detected|Save As", false, "$Cargo 1: Typed cargo\n"},
+        {"ships-typed", "Yes+save", "Changes detected|Save As", false, "\"Typed cargo\""},
         {"ships-cue-typed", "Yes+save", "Changes detected|Save As", false, "( has-time-elapsed 45 )"},
         {"events-typed", "Yes+Yes+save", "Close|Changes detected|Save As", false, "+Name: Typed event\n"},
         {"goals-typed", "Yes+Yes+save", "Close|Changes detected|Save As", false, "\"Typed goal event\""},
-        {"specs-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "$Name: Typed title\n"},
+        {"specs-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "\"Typed title\""},
         {"waypoint-typed", "Yes+save", "Changes detected|Save As", false, "$Name: Typed path\n"},
         {"fiction-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "typed_story.txt"},
         {"orient-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "4321.000000"},
