@@ -129,7 +129,7 @@ struct Field {
 };
 
 // The ways a window is closed with a field still being typed into.
-enum class Way { Ok, CloseYes, CloseNo, CloseDiscard, Cancel, Marking, Quit };
+enum class Way { Ok, CloseYes, CloseNo, Close, Cancel, Marking, Quit };
 
 const char* way_name(Way way)
 {
@@ -140,7 +140,7 @@ const char* way_name(Way way)
         return "close button, Yes";
     case Way::CloseNo:
         return "close button, No";
-    case Way::CloseDiscard:
+    case Way::Close:
         return "close button";
     case Way::Cancel:
         return "Cancel";
@@ -509,7 +509,6 @@ protected:
     {
         raider = Ships[ship_name_lookup("Raider", true)].objnum;
         courier = Ships[ship_name_lookup("Courier", true)].objnum;
-        cargo = Ships[ship_name_lookup("Cargo 1", true)].objnum;
         patrol = find_matching_waypoint_list("Patrol")->get_waypoints().front().get_objnum();
     }
     void markOnly(std::initializer_list<int> objects)
@@ -527,7 +526,6 @@ protected:
     kest::testing::TempDir dir;
     int raider = -1;
     int courier = -1;
-    int cargo = -1;
     int patrol = -1;
 };
 
@@ -563,7 +561,6 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
         {"mvo::kest::dialogs::CustomWingNamesDialog", Closes::AsksToKeep, false, nullptr, nothing},
         {"mvo::kest::dialogs::ObjectOrientEditorDialog", Closes::AsksToKeep, false, nullptr, nothing},
         {"mvo::kest::dialogs::ShieldSystemDialog", Closes::AsksToKeep, false, nullptr, nothing},
-        {"mvo::kest::dialogs::SelectionDialog", Closes::Discards, false, nullptr, nothing},
         {"mvo::kest::dialogs::AsteroidEditorDialog", Closes::AsksToDiscard, false, nullptr,
          tick({"enabled", "innerBoxEnabled"})},
         {"mvo::kest::dialogs::FormWingDialog", Closes::Discards, false, nullptr, nothing},
@@ -629,7 +626,7 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
                         },
                         onSample(markRaider)});
 
-    std::set<std::string> windowsTyped;
+    std::set<std::string> windowsReached;
     int number = 11;
     for (const Opening& opening : openings) {
         SCOPED_TRACE(opening.name);
@@ -652,22 +649,22 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
         settle([] { return QApplication::activeModalWidget() == nullptr; });
         ASSERT_NE(kind, nullptr) << "a window this test does not know (" << seenClass
                                  << "): say how its close treats its work";
+        windowsReached.insert(kind->className);
         if (kind->untyped != nullptr) {
             continue;
         }
-        windowsTyped.insert(kind->className);
 
         std::vector<Way> ways;
         switch (kind->close) {
         case Closes::Commits:
-            ways = {Way::CloseDiscard};
+            ways = {Way::Close};
             break;
         case Closes::AsksToKeep:
             ways = {Way::Ok, Way::CloseYes, Way::CloseNo, Way::Cancel};
             break;
         case Closes::AsksToDiscard:
         case Closes::Discards:
-            ways = {Way::Ok, Way::CloseDiscard, Way::Cancel};
+            ways = {Way::Ok, Way::Close, Way::Cancel};
             break;
         }
         if (kind->followsMarking) {
@@ -708,7 +705,7 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
                     answers = {QMessageBox::No};
                     kept = false;
                     break;
-                case Way::CloseDiscard:
+                case Way::Close:
                     kept = kind->close == Closes::Commits;
                     if (kind->close == Closes::AsksToDiscard) {
                         answers = {QMessageBox::Ok};
@@ -756,7 +753,7 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
                         break;
                     case Way::CloseYes:
                     case Way::CloseNo:
-                    case Way::CloseDiscard:
+                    case Way::Close:
                         // As the window manager's close button and Alt+F4 do.
                         dialog->windowHandle()->close();
                         break;
@@ -803,12 +800,9 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
             }
         }
     }
-    // Every window that takes typed text was reached.
+    // Every window the test knows was reached.
     for (const Known& entry : known) {
-        if (entry.untyped == nullptr && std::strcmp(entry.className, "mvo::kest::dialogs::ShieldSystemDialog") != 0 &&
-            std::strcmp(entry.className, "mvo::kest::dialogs::SelectionDialog") != 0) {
-            EXPECT_EQ(windowsTyped.count(entry.className), 1u) << entry.className;
-        }
+        EXPECT_EQ(windowsReached.count(entry.className), 1u) << entry.className;
     }
 }
 
