@@ -22,12 +22,15 @@
 #include "osapi/dialog_boxes.h"
 #include "osapi/dialogs.h"
 #include "mission/missionparse.h"
+#include "object/waypoint.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "globalincs/version.h"
+#include "ship/ship.h"
+#include "ship/ship_lookup.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
@@ -42,14 +45,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplashScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -60,6 +68,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <fcntl.h>
@@ -366,6 +375,155 @@ void signal_over_a_file_dialog(mvo::kest::KestView* view)
 
 void make_quit_situation(mvo::kest::KestView* view);
 
+// Gives the field the focus in its window and types the text over what it
+// holds, as a designer does, leaving the focus there; "FOCUSED" tells
+// whether it stayed. An item of a tree is edited in place.
+void type_and_keep_focus(QWidget* dialog, QWidget* field, QTreeWidgetItem* item, const char* text)
+{
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QWidget* typing = field;
+    if (auto* tree = qobject_cast<QTreeWidget*>(field); tree != nullptr && item != nullptr) {
+        tree->setFocus(Qt::OtherFocusReason);
+        tree->setCurrentItem(item);
+        tree->editItem(item, 0);
+        typing = QApplication::focusWidget();
+    } else {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(typing)) {
+        combo->lineEdit()->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(typing)) {
+        spin->selectAll();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(typing)) {
+        edit->selectAll();
+    }
+    if (typing != nullptr) {
+        QTest::keyClicks(typing, text);
+    }
+    std::printf("\nFOCUSED %d\n", typing != nullptr && QApplication::focusWidget() == typing ? 1 : 0);
+    std::fflush(stdout);
+}
+
+QTreeWidgetItem* item_showing(QWidget* dialog, const char* tree, const char* text)
+{
+    const auto found = dialog->findChild<QTreeWidget*>(tree)->findItems(QString::fromUtf8(text),
+                                                                        Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+int object_of_ship(const char* name)
+{
+    return Ships[ship_name_lookup(name, true)].objnum;
+}
+
+// The "-typed" situations: a window of the sample mission open, one of its
+// fields typed into and left with the focus, when the signal comes. A modal
+// window is worked from its own loop.
+void make_typed_situation(mvo::kest::KestView* view)
+{
+    const std::string& situation = Quit_row.situation;
+    mvo::kest::Editor* editor = view->getEditor();
+    view->loadMissionFile("sample.mv2");
+    // The load may be long on a busy machine: the wait for a question
+    // starts now.
+    Since_answer.start();
+    const auto action = [view](const char* name) { view->findChild<QAction*>(name)->trigger(); };
+    const auto modal = [view, action](const char* name, std::function<void()> work) {
+        QTimer::singleShot(300, view, [work] {
+            work();
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+        action(name);
+    };
+    editor->clearAllMarks();
+    // The typing comes a moment after the window opened, as a designer's
+    // does: the editor has gone idle since the load.
+    const auto later = [view](std::function<void()> type) {
+        QTimer::singleShot(300, view, [type] {
+            type();
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+    };
+    if (situation == "ships-typed" || situation == "ships-cue-typed") {
+        editor->selectObject(object_of_ship("Raider"));
+        action("actionShips");
+        later([cue = situation == "ships-cue-typed"] {
+            QWidget* ships = shown_dialog("mvo::kest::dialogs::ShipEditorDialog");
+            if (!cue) {
+                type_and_keep_focus(ships, ships->findChild<QComboBox*>("cargoCombo"), nullptr, "Typed cargo");
+            } else {
+                type_and_keep_focus(ships, ships->findChild<QTreeWidget*>("arrivalTree"),
+                    item_showing(ships, "arrivalTree", "30"), "45");
+            }
+        });
+    } else if (situation == "events-typed") {
+        action("actionEvents");
+        later([] {
+            QWidget* events = shown_dialog("mvo::kest::dialogs::EventEditorDialog");
+            auto* tree = events->findChild<QTreeWidget*>("eventTree");
+            type_and_keep_focus(events, tree, tree->topLevelItem(0), "Typed event");
+        });
+    } else if (situation == "specs-typed") {
+        action("actionMission_Specs");
+        later([] {
+            QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
+            type_and_keep_focus(specs, specs->findChild<QLineEdit*>("missionTitle"), nullptr, "Typed title");
+        });
+    } else if (situation == "waypoint-typed") {
+        editor->selectObject(find_matching_waypoint_list("Patrol")->get_waypoints().front().get_objnum());
+        action("actionWaypoint_Paths");
+        later([] {
+            QWidget* paths = shown_dialog("mvo::kest::dialogs::WaypointEditorDialog");
+            type_and_keep_focus(paths, paths->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed path");
+        });
+    } else if (situation == "asteroid-typed") {
+        action("actionAsteroid_Field");
+        later([] {
+            QWidget* field = shown_dialog("mvo::kest::dialogs::AsteroidEditorDialog");
+            field->findChild<QCheckBox*>("enabled")->setChecked(true);
+            type_and_keep_focus(field, field->findChild<QSpinBox*>("spinBoxNumber"), nullptr, "7");
+        });
+    } else if (situation == "goals-typed") {
+        modal("actionMission_Objectives", [] {
+            QWidget* goals = shown_dialog("mvo::kest::dialogs::MissionGoalsDialog");
+            type_and_keep_focus(goals, goals->findChild<QTreeWidget*>("goalEventTree"),
+                                item_showing(goals, "goalEventTree", "Box safe"), "Typed goal event");
+        });
+    } else if (situation == "fiction-typed") {
+        modal("actionFiction_Viewer", [] {
+            QWidget* fiction = shown_dialog("mvo::kest::dialogs::FictionViewerDialog");
+            type_and_keep_focus(fiction, fiction->findChild<QLineEdit*>("storyFileEdit"), nullptr, "typed_story.txt");
+        });
+    } else if (situation == "orient-typed") {
+        editor->selectObject(object_of_ship("Raider"));
+        view->onApplicationIdle();
+        modal("actionObjects", [] {
+            // It has no meta-object of its own: the modal window it is.
+            QWidget* orient = QApplication::activeModalWidget();
+            type_and_keep_focus(orient, orient->findChild<QDoubleSpinBox*>("position_x"), nullptr, "4321");
+        });
+    } else if (situation == "wingnames-typed") {
+        action("actionMission_Specs");
+        QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
+        QTimer::singleShot(300, view, [] {
+            QWidget* names = shown_dialog("mvo::kest::dialogs::CustomWingNamesDialog");
+            type_and_keep_focus(names, names->findChild<QLineEdit*>("squadronWing_1"), nullptr, "Typed wing");
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+        specs->findChild<QPushButton*>("customWingNameButton")->click();
+    } else if (situation == "formwing-typed") {
+        editor->setObjectMarked(object_of_ship("Raider"));
+        modal("actionWingForm", [] {
+            QWidget* wing = shown_dialog("mvo::kest::dialogs::FormWingDialog");
+            type_and_keep_focus(wing, wing->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed wing");
+        });
+    }
+}
+
 void start_quit_row(mvo::kest::KestView* view)
 {
     auto* watcher = new QTimer(view);
@@ -429,6 +587,10 @@ void make_quit_situation(mvo::kest::KestView* view)
             report_warning(LOCATION, "A warning while the quit signal comes");
             std::printf("\nBOX ANSWERED\n");
             std::fflush(stdout);
+            return;
+        }
+        if (situation.size() > 6 && situation.compare(situation.size() - 6, 6, "-typed") == 0) {
+            make_typed_situation(view);
             return;
         }
         if (situation == "specs-work") {
@@ -890,6 +1052,21 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         {"engine-box-work", "Cancel", "Changes detected", true, nullptr},
         {"engine-box-work", "No", "Changes detected", false, nullptr},
         {"engine-box-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
+        // Each window with a field still being typed into, its focus kept:
+        // what it holds is asked about and kept.
+        {"ships-typed", "Yes+save", "Changes detected|Save As", false, "\"Typed cargo\""},
+        {"ships-cue-typed", "Yes+save", "Changes detected|Save As", false, "( has-time-elapsed 45 )"},
+        {"events-typed", "Yes+Yes+save", "Close|Changes detected|Save As", false, "+Name: Typed event\n"},
+        {"goals-typed", "Yes+Yes+save", "Close|Changes detected|Save As", false, "\"Typed goal event\""},
+        {"specs-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "\"Typed title\""},
+        {"waypoint-typed", "Yes+save", "Changes detected|Save As", false, "$Name: Typed path\n"},
+        {"fiction-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "typed_story.txt"},
+        {"orient-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "4321.000000"},
+        {"wingnames-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "\"Typed wing\""},
+        // The asteroid field's close asks whether to drop the work; Cancel
+        // keeps the editor. A wing not formed yet goes with its dialog.
+        {"asteroid-typed", "Cancel", "Question", true, nullptr},
+        {"formwing-typed", "none", "", false, nullptr},
     };
     struct Run {
         const Row* row;
@@ -947,6 +1124,9 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         }
         if (situation.rfind("file-dialog", 0) == 0) {
             EXPECT_EQ(child.line("DEFERRED"), "1") << r.which << child.output;
+        }
+        if (situation.size() > 6 && situation.compare(situation.size() - 6, 6, "-typed") == 0) {
+            EXPECT_EQ(child.line("FOCUSED"), "1") << r.which << child.output;
         }
         if (situation.rfind("engine-box", 0) == 0) {
             EXPECT_EQ(child.line("ENGINE"), "BOX Warning!") << r.which << child.output;
