@@ -2,8 +2,9 @@
 // document of the interface's default context (its includes pasted in, its
 // XSTR forms translated, its "-sound" values checked), laid out by litehtml
 // and drawn on the recording back end, then unloaded. The input is also the
-// file "self.rml", so that it can include itself; a fragment and a style
-// sheet are there to be included and linked. Scripts do not run (no Lua
+// file "self.rml", so that it can include and import itself; a fragment and
+// style sheets are there to be included, linked and imported (two that import
+// each other, and a chain longer than a document may import). Scripts do not run (no Lua
 // state): the target is about reading documents.
 #include "qrtui/Context.h"
 #include "qrtui/Document.h"
@@ -54,6 +55,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     write_file(Markup_folder + "/self.rml", "", 0);
     const std::string sheet = ".part { -sound: (pressed) A, B; color: #102030; } .bad { -sound: C; }";
     write_file(interface_folder + "/css/fuzz.rcss", sheet.data(), sheet.size());
+    // Sheets that import each other, and a chain of imports longer than a
+    // document may take.
+    const std::string loop_a = "@import url(data/interface/css/loop_b.rcss); .a { color: red; }";
+    const std::string loop_b = "@import url(data/interface/css/loop_a.rcss); .b { color: blue; }";
+    write_file(interface_folder + "/css/loop_a.rcss", loop_a.data(), loop_a.size());
+    write_file(interface_folder + "/css/loop_b.rcss", loop_b.data(), loop_b.size());
+    for (int i = 0; i < 40; ++i) {
+        const std::string link = "@import url(data/interface/css/chain" + std::to_string(i + 1) + ".rcss); .c" +
+                                 std::to_string(i) + " { margin: 1px; }";
+        write_file(interface_folder + "/css/chain" + std::to_string(i) + ".rcss", link.data(), link.size());
+    }
     cfile_rescan_roots();
 
     Xstr_inited = true;

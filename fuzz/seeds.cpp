@@ -1506,6 +1506,50 @@ void html_seeds()
     seed("html", "deep-stray-ends.rml", "<html><body>" + repeated("<div></span>", 80000) + "x</body></html>");
     seed("html", "deep-misnested.rml", "<html><body>" + repeated("<i><p></i>", 90000) + "x</body></html>");
     seed("html", "fragment.rml", "<p onclick='x()'>XSTR(\"a\", -1) $quote <!-- <include src='x'/> --></p>");
+    // Imports of the document itself, of sheets that import each other, and
+    // of a chain longer than a document may import; a document that includes
+    // itself up to its size.
+    const std::string self = "data/interface/markup/self.rml";
+    seed("html", "import-self.rml", "@import url(" + self + ");<style>@import url(" + self + ");</style>");
+    seed("html", "link-self.rml", "@import url(" + self + ");<link rel='stylesheet' href='" + self + "'/>");
+    seed("html", "import-loop.rml",
+        "<link rel='stylesheet' href='data/interface/css/loop_a.rcss'/><p class='a b'>x</p>"
+        "<style>@import url(data/interface/css/loop_b.rcss) screen;</style>");
+    seed("html", "import-chain.rml", "<style>@import url(data/interface/css/chain0.rcss);</style><p class='c3'>x</p>");
+    seed("html", "include-self-large.rml",
+        repeated("<p>x</p>", 53500) + "<include src='" + self + "'/><include src='" + self + "'/>");
+    // Style sheets litehtml reads recursively or in more than linear time:
+    // long selectors, deep at-rules, brackets and pseudo-classes, selectors
+    // that search every ancestor or sibling, many rules over many elements,
+    // many property names, variables that name themselves, wide tables.
+    seed("html", "long-selector.rml", "<style>" + repeated("p ", 10000) + "{color:red}</style><p>x</p>");
+    seed("html", "deep-media.rml",
+        "<style>" + repeated("@media all{", 6000) + "p{color:red}" + repeated("}", 6000) + "</style>");
+    seed("html", "deep-media-open.rml", "<style>" + repeated("@media screen{", 10000) + "p{color:red}</style>");
+    seed("html", "deep-not.rml", "<style>p" + repeated(":not(", 100000) + "{color:red}</style><p>x</p>");
+    seed("html", "deep-braces.rml", "<style>" + repeated("{", 304000) + "</style>");
+    seed("html", "search-ancestors.rml",
+        "<style>x * * * *{color:red} x ~ * ~ *{color:red} p:nth-child(2n){color:red}</style>" +
+            repeated("<div>", 120) + repeated("<p>y</p>", 300));
+    seed("html", "many-rules.rml",
+        "<style>" + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000));
+    std::string names;
+    for (int i = 0; i < 12000; ++i) {
+        names += "--v" + std::to_string(i) + ":1;";
+    }
+    seed("html", "many-names.rml", "<style>*{" + names + "}</style>" + repeated("<p></p>", 2000));
+    seed("html", "var-loop.rml",
+        "<body style='--a:var(--a) var(--a)'><p style='color:var(--a)'>x</p>"
+        "<style>p{--b:var(--c);--c:var(--b);color:var(--b)}</style></body>");
+    seed("html", "wide-table.rml",
+        "<table><tr><td colspan='3000000'>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
+    std::string attributes;
+    for (int i = 0; i < 20000; ++i) {
+        attributes += " a" + std::to_string(i);
+    }
+    seed("html", "many-attributes.rml", "<p" + attributes + ">x</p" + attributes + ">");
+    // As large as an input may be, and as a document may be.
+    seed("html", "words.rml", "<p>" + repeated("x ", 524284) + "x</p>");
 }
 
 // Discovery input: questions of each kind the responder answers or not, and

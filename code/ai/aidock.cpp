@@ -21,6 +21,7 @@
 #include "ship/ship_subsystems.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 float Ai_frame_throttle = 0.0f;
@@ -240,6 +241,42 @@ matrix dock_goal_orientation(const polygon_model* docker_pm, int docker_index, c
     return goal_orient;
 }
 
+// Turns the docker to the goal and moves it so that its dock point meets the
+// dockee's. The place is found in double, from the dockee's dock point and
+// the docker's own dock offset under the goal, so that partners whose
+// difference no float holds still meet. A docker at no finite place or
+// orientation stays as it is, and so does one whose orientation or place
+// would be no finite number (a partner at no finite place or orientation, a
+// place past the float range): false.
+bool dock_stay_place(object* docker, const polygon_model* docker_pm, int docker_index, const matrix& goal_orient,
+                     const vec3d& dockee_point)
+{
+    if (!vm_vec_is_finite(&docker->pos) || !is_valid_matrix(&docker->orient) || !is_valid_matrix(&goal_orient) ||
+        !vm_vec_is_finite(&dockee_point)) {
+        return false;
+    }
+    vec3d local_point;
+    matrix local_orient;
+    ai_dock_model_frame(&local_point, &local_orient, docker_pm, docker_index);
+    // Half a float step past the largest float still rounds to it.
+    constexpr double edge = 0x1.ffffffp127;
+    vec3d place;
+    for (int i = 0; i < 3; ++i) {
+        const double offset = static_cast<double>(goal_orient.rvec.a1d[i]) * local_point.x +
+                              static_cast<double>(goal_orient.uvec.a1d[i]) * local_point.y +
+                              static_cast<double>(goal_orient.fvec.a1d[i]) * local_point.z;
+        const double at = static_cast<double>(dockee_point.a1d[i]) - offset;
+        if (!(std::fabs(at) < edge)) {
+            return false;
+        }
+        place.a1d[i] =
+            std::fabs(at) > static_cast<double>(FLT_MAX) ? (at > 0.0 ? FLT_MAX : -FLT_MAX) : static_cast<float>(at);
+    }
+    docker->orient = goal_orient;
+    docker->pos = place;
+    return true;
+}
+
 // Approaching along the path or closing in: turn toward the goal and step
 // toward the path point (leading more while much turning is left) or the
 // dock. The distance left, weighted by what turning is left.
@@ -296,10 +333,10 @@ float dock_move_away(object* docker, ai_info* aip, const object* dockee)
     return vm_vec_dist(&docker->pos, &goal);
 }
 
-} // namespace
-
-float ai_dock_orient_and_approach(object* docker, int docker_index, object* dockee, int dockee_index, int kind,
-    dock_orient_and_approach_info* info)
+// One docking step; placed, when given, tells whether a stay-docked step put
+// the docker in place.
+float dock_orient_and_approach_step(object* docker, int docker_index, object* dockee, int dockee_index, int kind,
+                                    dock_orient_and_approach_info* info, bool* placed)
 {
     float result = -99999.9f;
     Assertion(kind >= DOA_PATH_APPROACH && kind <= DOA_DOCK_STAY, "Unknown dock approach kind %d", kind);
@@ -381,18 +418,31 @@ float ai_dock_orient_and_approach(object* docker, int docker_index, object* dock
         result = dock_move_away(docker, aip, dockee);
         break;
     case DOA_DOCK_STAY: {
-        docker->orient = goal_orient;
-        // Then the dock points meet.
-        ai_dock_world_frame(&docker_point, &docker_orient, docker, docker_pm, -1, docker_index);
-        vec3d move;
-        vm_vec_sub(&move, &dockee_point, &docker_point);
-        vm_vec_add_in_place(&docker->pos, &move);
+        const bool stayed = dock_stay_place(docker, docker_pm, docker_index, goal_orient, dockee_point);
+        if (placed != nullptr) {
+            *placed = stayed;
+        }
         break;
     }
     default:
         break;
     }
     return result;
+}
+
+} // namespace
+
+float ai_dock_orient_and_approach(object* docker, int docker_index, object* dockee, int dockee_index, int kind,
+                                  dock_orient_and_approach_info* info)
+{
+    return dock_orient_and_approach_step(docker, docker_index, dockee, dockee_index, kind, info, nullptr);
+}
+
+bool ai_dock_stay(object* docker, int docker_index, object* dockee, int dockee_index)
+{
+    bool placed = false;
+    dock_orient_and_approach_step(docker, docker_index, dockee, dockee_index, DOA_DOCK_STAY, nullptr, &placed);
+    return placed;
 }
 
 void ai_dock_accelerate(object* objp, ai_info* aip, float throttle)
@@ -434,19 +484,19 @@ int ai_dock_first_path(const object* dockee, int dock_index)
     return dock.splines[0];
 }
 
-void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type)
+bool ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type)
 {
     ai_info* aip = ship_ai_record(docker);
     Assertion(aip != nullptr && ship_ai_record(dockee) != nullptr, "Both sides of a dock order must be AI ships");
     if (aip == nullptr || ship_ai_record(dockee) == nullptr) {
-        return;
+        return true;
     }
     const polygon_model* docker_pm = object_polygon_model(docker);
     const polygon_model* dockee_pm = object_polygon_model(dockee);
     Assertion(dock_index_valid(docker_pm, docker_index) && dock_index_valid(dockee_pm, dockee_index),
         "Invalid dock indices %d and %d", docker_index, dockee_index);
     if (!dock_index_valid(docker_pm, docker_index) || !dock_index_valid(dockee_pm, dockee_index)) {
-        return;
+        return true;
     }
 
     aip->goal_objnum = OBJ_INDEX(dockee);
@@ -464,7 +514,7 @@ void ai_dock_with_object(object* docker, int docker_index, object* dockee, int d
         break;
     default:
         UNREACHABLE("Unknown dock order %d", dock_type);
-        return;
+        return true;
     }
     aip->submode_start_time = Missiontime;
     const int ai_index = Ships[docker->instance].ai_index;
@@ -477,9 +527,9 @@ void ai_dock_with_object(object* docker, int docker_index, object* dockee, int d
             dock_animations(docker, docker_index, type, 1, true);
             dock_animations(dockee, dockee_index, type, 1, true);
         }
-        ai_dock_orient_and_approach(docker, docker_index, dockee, dockee_index, DOA_DOCK_STAY);
+        const bool placed = ai_dock_stay(docker, docker_index, dockee, dockee_index);
         ai_do_objects_docked_stuff(docker, docker_index, dockee, dockee_index, false);
-        return;
+        return placed;
     }
 
     const int path = ai_dock_first_path(dockee, dockee_index);
@@ -491,9 +541,10 @@ void ai_dock_with_object(object* docker, int docker_index, object* dockee, int d
             ai_goal_clear_slot(aip, aip->active_goal);
         }
         ai_default_behaviour(docker);
-        return;
+        return true;
     }
     ai_find_path(docker, OBJ_INDEX(dockee), path, false, false);
+    return true;
 }
 
 void ai_do_objects_docked_stuff(object* docker, int docker_point, object* dockee, int dockee_point, bool tell_clients)

@@ -41,8 +41,10 @@ extern float Ai_frame_throttle;
 
 // Gives docker the order of that kind with its dock docker_index and the
 // dockee's dock dockee_index. A dock or undock order on a dock without paths
-// is reported, and the ship's active goal is dropped.
-void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type);
+// is reported, and the ship's active goal is dropped. False only for a dock
+// at once whose docker could not be put at the dockee's dock (ai_dock_stay);
+// the two are docked all the same.
+bool ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type);
 
 // The first model path of the dock, -1 for an object that is no ship or a
 // dock without paths.
@@ -61,11 +63,19 @@ void ai_dock_world_frame(vec3d* world_point, matrix* world_orient, const object*
 
 // One frame of a docking stage (DOA_*) of docker toward dockee: turns and
 // moves the docker (by its desired velocities; at once for the stay-docked
-// kind, where its dock comes to face the dockee's and the dock points meet).
+// kind, where its dock comes to face the dockee's and the dock points meet,
+// see ai_dock_stay).
 // Returns the remaining-distance measure (-99999.9 for the stay-docked kind,
 // 9999.9 for a docker without engines). info, when given, is filled.
 float ai_dock_orient_and_approach(object* docker, int docker_index, object* dockee, int dockee_index, int kind,
     dock_orient_and_approach_info* info = nullptr);
+
+// The stay-docked step (DOA_DOCK_STAY) alone, with its outcome: false when
+// either partner is at no finite place or orientation, or the docker's
+// place at the dockee's dock would be past the float range; the docker then
+// stays as it was. The place is found in double, so that partners far apart
+// still meet.
+bool ai_dock_stay(object* docker, int docker_index, object* dockee, int dockee_index);
 
 // Asks for the throttle: the record's accel_request and Ai_frame_throttle,
 // the latter limited for a ship docked to heavier ones by its share of the

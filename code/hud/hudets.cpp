@@ -1,5 +1,7 @@
 #include "hud/hudets.h"
 
+#include "hud/hudets_local.h"
+
 #include "bmpman/bmpman.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
@@ -182,7 +184,60 @@ void ets_set_default_allocation(object* objp)
 
 void ets_distribute_steps(int levels[3])
 {
-    // Held in a wider type: the callers' levels may lie far outside 0 to 12.
+    // The steps go (or come) as one at a time to the lowest (from the highest)
+    // entry would, the later entry first among equals, but a run of equal
+    // entries at a time: the work does not grow with the difference, which
+    // levels from outside may make as large as the int range allows. Taking
+    // steps is giving them to the negated levels.
+    long long delta = MAX_ENERGY_INDEX - (static_cast<long long>(levels[0]) + levels[1] + levels[2]);
+    if (delta == 0) {
+        return;
+    }
+    const long long sign = delta > 0 ? 1 : -1;
+    long long value[3];
+    for (int i = 0; i < 3; ++i) {
+        value[i] = sign * levels[i];
+    }
+    delta *= sign;
+    while (delta > 0) {
+        const long long lowest = std::min({value[0], value[1], value[2]});
+        bool at_lowest[3];
+        long long count = 0;
+        long long next = lowest;
+        for (int i = 0; i < 3; ++i) {
+            at_lowest[i] = value[i] == lowest;
+            count += at_lowest[i] ? 1 : 0;
+            if (!at_lowest[i] && (next == lowest || value[i] < next)) {
+                next = value[i];
+            }
+        }
+        if (next != lowest && delta >= count * (next - lowest)) {
+            // The run reaches the next entry and joins it.
+            for (int i = 0; i < 3; ++i) {
+                value[i] = at_lowest[i] ? next : value[i];
+            }
+            delta -= count * (next - lowest);
+            continue;
+        }
+        // Whole rounds over the run, then one more step each to the last
+        // entries of the run.
+        long long rest = delta % count;
+        for (int i = 2; i >= 0; --i) {
+            if (at_lowest[i]) {
+                value[i] += delta / count + (rest > 0 ? 1 : 0);
+                rest -= rest > 0 ? 1 : 0;
+            }
+        }
+        delta = 0;
+    }
+    // The result lies between the levels given: it fits where they came from.
+    for (int i = 0; i < 3; ++i) {
+        levels[i] = static_cast<int>(sign * value[i]);
+    }
+}
+
+void ets_distribute_steps_reference(int levels[3])
+{
     long long delta = MAX_ENERGY_INDEX - (static_cast<long long>(levels[0]) + levels[1] + levels[2]);
     while (delta > 0) {
         int lowest = 0;

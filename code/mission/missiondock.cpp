@@ -213,5 +213,13 @@ void dock_created_pair(parse_object& a, parse_object& b)
     }
     log_printf_category("AI", "Initially docked: %s to parent %s\n", a.name, b.name);
     // Docked at once: the docker put where its dock meets the other's, linked.
-    ai_dock_with_object(a_objp, a_index, b_objp, b_index, AIDO_DOCK_NOW);
+    // One of the two at no finite place or orientation, or a place there
+    // past the float range, moves neither.
+    if (!ai_dock_with_object(a_objp, a_index, b_objp, b_index, AIDO_DOCK_NOW)) {
+        report_warning(
+            LOCATION,
+            "Initially docked ship %s cannot be put at the dock of %s: a place or orientation of the two, or the "
+            "place it would take there, is no finite number. Both stay where the mission puts them.\n",
+            a.name, b.name);
+    }
 }

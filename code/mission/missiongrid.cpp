@@ -4,6 +4,7 @@
 #include "math/floating.h"
 #include "render/3d.h"
 
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -22,20 +23,48 @@ bool grid_vec_null(const vec3d* v)
 // tenfold must still fit the integer snapping step.
 constexpr float GRID_MAX_SCALE = 1e8f;
 
-void grid_project_on_plane(vec3d* dest, const grid* gridp, const vec3d* p)
+// The follow step works in double: an eye far out has no float square, nor
+// always a float difference from the grid's centre.
+struct grid_dvec {
+    double x, y, z;
+};
+
+grid_dvec grid_d(const vec3d& v)
 {
-    const vec3d* up = &gridp->orient.uvec;
-    float k = (vm_vec_dot_product(up, p) + gridp->planeD) / vm_vec_dot_product(up, up);
-    vm_vec_scale_add(dest, p, up, -k);
+    return grid_dvec{v.x, v.y, v.z};
+}
+
+grid_dvec grid_d_sub(const grid_dvec& a, const grid_dvec& b)
+{
+    return grid_dvec{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+grid_dvec grid_d_scale_add(const grid_dvec& a, const grid_dvec& b, double k)
+{
+    return grid_dvec{a.x + b.x * k, a.y + b.y * k, a.z + b.z * k};
+}
+
+double grid_d_dot(const grid_dvec& a, const grid_dvec& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// p projected onto the plane along up; up . (p - centre) is up . p + planeD
+// without the rounding of planeD.
+grid_dvec grid_project_on_plane(const grid* gridp, const grid_dvec& p)
+{
+    const grid_dvec up = grid_d(gridp->orient.uvec);
+    const double k = grid_d_dot(up, grid_d_sub(p, grid_d(gridp->center))) / grid_d_dot(up, up);
+    return grid_d_scale_add(p, up, -k);
 }
 
 // Nearest multiple of s, halves away from zero, as integer arithmetic would
 // give it but without leaving the range of an integer for far-off points.
-float grid_snap(float a, int s)
+double grid_snap(double a, int s)
 {
     double half = s / 2;
-    double sum = a >= 0.0f ? std::trunc(a + half) : std::trunc(a - half);
-    return static_cast<float>(std::trunc(sum / s) * s);
+    double sum = a >= 0.0 ? std::trunc(a + half) : std::trunc(a - half);
+    return std::trunc(sum / s) * s;
 }
 
 // A held axis keeps accumulating; it starts over when released or reversed.
@@ -154,57 +183,68 @@ grid* grid_build_default()
 
 void grid_follow_viewer(grid* gridp, const vec3d* eye_pos, const matrix* eye_orient, int force)
 {
-    const vec3d* up = &gridp->orient.uvec;
+    // An eye at no finite place or looking nowhere gives the grid no place:
+    // it stays where it is.
+    if (!vm_vec_is_finite(eye_pos) || !vm_vec_is_finite(&eye_orient->fvec)) {
+        return;
+    }
+    const grid_dvec up = grid_d(gridp->orient.uvec);
+    const grid_dvec eye = grid_d(*eye_pos);
 
-    vec3d foot;
-    grid_project_on_plane(&foot, gridp, eye_pos);
+    const grid_dvec foot = grid_project_on_plane(gridp, eye);
 
-    vec3d rise;
-    vm_vec_sub(&rise, eye_pos, &foot);
-    float height = std::fabs(vm_vec_dot_product(&rise, up));
+    double height = std::fabs(grid_d_dot(grid_d_sub(eye, foot), up));
     float scale = 1.0f;
-    while (height >= 25.0f && scale < GRID_MAX_SCALE) {
-        height /= 10.0f;
+    while (height >= 25.0 && scale < GRID_MAX_SCALE) {
+        height /= 10.0;
         scale *= 10.0f;
     }
 
-    vec3d aim;
-    const vec3d* view = &eye_orient->fvec;
-    float d = -vm_vec_dot_product(up, view);
+    grid_dvec aim = {0.0, 0.0, 0.0};
+    const grid_dvec view = grid_d(eye_orient->fvec);
+    const double d = -grid_d_dot(up, view);
     bool hit = false;
-    if (d != 0.0f) {
-        vec3d from_center;
-        vm_vec_sub(&from_center, eye_pos, &gridp->center);
-        float k = vm_vec_dot_product(up, &from_center) / d;
-        if (k >= 0.0f) {
-            vm_vec_scale_add(&aim, eye_pos, view, k);
+    if (d != 0.0) {
+        const double k = grid_d_dot(up, grid_d_sub(eye, grid_d(gridp->center))) / d;
+        if (k >= 0.0) {
+            aim = grid_d_scale_add(eye, view, k);
             hit = true;
         }
     }
     if (!hit) {
-        vec3d ahead;
-        vm_vec_scale_add(&ahead, eye_pos, view, 100.0f);
-        grid_project_on_plane(&aim, gridp, &ahead);
+        aim = grid_project_on_plane(gridp, grid_d_scale_add(eye, view, 100.0));
     }
 
-    vec3d off;
-    vm_vec_sub(&off, &aim, &foot);
-    float reach = 50.0f * scale;
-    if (vm_vec_mag(&off) > reach) {
-        vm_vec_normalize_in_place(&off);
-        vm_vec_scale_add(&aim, &foot, &off, reach);
+    const grid_dvec off = grid_d_sub(aim, foot);
+    const double off_len = std::sqrt(grid_d_dot(off, off));
+    const double reach = 50.0 * scale;
+    // A ray all but along the plane meets it too far for a double: it
+    // counts as beyond the reach, in its direction.
+    if (off_len > reach) {
+        aim = grid_d_scale_add(foot, off, reach / off_len);
+    } else if (!std::isfinite(off_len)) {
+        return;
     }
 
     int snap = 10 * static_cast<int>(scale);
+    double* const axes[3] = {&aim.x, &aim.y, &aim.z};
     for (int axis = 0; axis < 3; axis++) {
-        if (up->a1d[axis] == 0.0f)
-            aim.a1d[axis] = grid_snap(aim.a1d[axis], snap);
+        if (gridp->orient.uvec.a1d[axis] == 0.0f)
+            *axes[axis] = grid_snap(*axes[axis], snap);
     }
 
-    if (scale == gridp->square_size && vm_vec_equal(&aim, &gridp->center) && !force)
+    // A centre no float holds is not taken.
+    vec3d centre;
+    for (int axis = 0; axis < 3; axis++) {
+        if (!(std::fabs(*axes[axis]) <= static_cast<double>(FLT_MAX)))
+            return;
+        centre.a1d[axis] = static_cast<float>(*axes[axis]);
+    }
+
+    if (scale == gridp->square_size && vm_vec_equal(&centre, &gridp->center) && !force)
         return;
 
-    gridp->center = aim;
+    gridp->center = centre;
     gridp->square_size = scale;
     grid_rebuild(gridp);
 }

@@ -45,7 +45,8 @@ grid* grid_rebuild(grid* gridp);
 grid* grid_build_default();
 // Moves the grid under the eye and sets its square size to the power of ten
 // that suits the eye's height (at most 10^8). Rebuilds only on a change or
-// when force is set.
+// when force is set. Worked out in double; an eye at no finite place or
+// orientation, or a centre no float holds, leaves the grid as it is.
 void grid_follow_viewer(grid* gridp, const vec3d* eye_pos, const matrix* eye_orient, int force);
 // One line between two world points, clipped to the view.
 int grid_line_3d(const vec3d* a, const vec3d* b);

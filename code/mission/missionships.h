@@ -112,7 +112,9 @@ void mission_clear_dock_handled();
 bool arrival_cue_is_false(int cue);
 void formula_set_false(int& formula);
 void parse_object_set_cue_false(parse_object& p, bool whole_wing);
-// Docks the created ships of two initially docked parse objects at once.
+// Docks the created ships of two initially docked parse objects at once; a
+// docker whose place at the other's dock would be no finite number stays
+// where it is, with a warning naming both.
 void dock_created_pair(parse_object& a, parse_object& b);
 
 // ---- Waves ----

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 bool dialog_exception_mode = false;
 int warning_count = 0;
@@ -158,6 +159,33 @@ void dialogs_report_string_error(const char* file, int line, const char* code, s
 {
     report_error(file, line, "%s: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s", code, size,
                  source != nullptr ? source : "");
+}
+
+// A report that ends the program with no box to show it (a program run
+// without a user, a box that cannot be shown, a trap no debugger takes) goes
+// to standard error too: the log may not be open, and a run's output would
+// otherwise end without a word of where it stopped. Plain writes: the
+// program may be in a bad state.
+void dialogs_tell_stderr(const char* text)
+{
+    const char* parts[] = {"\n", text, "\n"};
+    for (const char* part : parts) {
+        std::size_t left = std::strlen(part);
+        while (left > 0) {
+            const ssize_t written = ::write(STDERR_FILENO, part, left);
+            if (written <= 0) {
+                break;
+            }
+            part += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+}
+
+[[noreturn]] void dialogs_abort_with(const char* text)
+{
+    dialogs_tell_stderr(text);
+    std::abort();
 }
 
 void dialogs_warning_va(const char* file, int line, const char* format, va_list args)
@@ -369,7 +397,7 @@ void show_error_dialog(const char* text)
     log_printf("\n%s\n", text);
 
     if (Cmdline_noninteractive) {
-        std::abort();
+        dialogs_abort_with(text);
     }
     if (dialog_exception_mode) {
         throw os::dialogs::ErrorException(text);
@@ -392,8 +420,11 @@ void show_error_dialog(const char* text)
     dialogs_set_graphics_active(false);
     int button =
         dialogs_show_button_box(SDL_MESSAGEBOX_ERROR, "Error!", message, buttons, static_cast<int>(array_size(buttons)));
+    if (button < 0) {
+        // Nothing can continue, and nobody saw why.
+        dialogs_abort_with(text);
+    }
     if (button != Dialogs_error_debug) {
-        // Exit, and a box that could not be shown: nothing can continue.
         std::abort();
     }
     report_trap(LOCATION);
@@ -580,7 +611,7 @@ void report_lua_error(lua_State* L, const char* format, ...)
     log_printf("Lua Error: %s\n", text.c_str());
 
     if (Cmdline_noninteractive) {
-        std::abort();
+        dialogs_abort_with(text.c_str());
     }
     if (dialog_exception_mode) {
         throw os::dialogs::LuaErrorException(text);
@@ -631,7 +662,18 @@ void report_trap(const char* file, int line)
 {
     log_printf("Int3(): From %s at line %d\n", file, line);
     dialogs_set_graphics_active(false);
-    log_printf("%s\n", dump_call_stack().c_str());
+    const std::string stack = dump_call_stack();
+    log_printf("%s\n", stack.c_str());
+    if (!debugger_attached()) {
+        // The trap ends the program.
+        std::string text = "Int3(): From ";
+        text += file != nullptr ? file : "";
+        text += " at line ";
+        text += std::to_string(line);
+        text += "\n";
+        text += stack;
+        dialogs_tell_stderr(text.c_str());
+    }
     std::raise(SIGTRAP);
     dialogs_set_graphics_active(true);
 }

@@ -107,7 +107,8 @@ Document::~Document()
 
 bool Document::Load(const std::string& text)
 {
-    DocumentParser parser(m_source_url);
+    m_style_limits = StyleLimits();
+    DocumentParser parser(m_source_url, &m_style_limits);
     const std::string prepared = parser.Parse(text);
     m_doc = litehtml::document::createFromString(prepared.c_str(), this, &html_context());
     if (!m_doc || !m_doc->root()) {
@@ -432,7 +433,18 @@ void Document::SetAttribute(litehtml::element* element, const std::string& name,
     if (element == nullptr || FromElement(element) != this) {
         return;
     }
-    element->set_attr(name.c_str(), value.c_str());
+    // litehtml reads these again when it styles the element anew: they are
+    // held to the bounds of the document's text.
+    std::string bounded = value;
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (key == "style") {
+        const std::string where = "the style of '" + element_address(element) + "'";
+        bounded = m_style_limits.CheckTables(StyleLimits::CheckDeclarations(value, where), where);
+    } else if (key == "class") {
+        bounded = DocumentParser::LimitClassNames(value);
+    }
+    element->set_attr(name.c_str(), bounded.c_str());
     NotifyAttributeChange(element, name);
 }
 
@@ -465,8 +477,30 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
         ForgetElements(child);
         element->removeChild(child);
     }
-    DocumentParser parser(m_source_url);
+    // The markup is held to the bounds of the document around it: nesting
+    // below the element, and the elements the document keeps.
+    std::size_t depth = 0;
+    for (const litehtml::element* e = element; e != nullptr; e = e->parent().get()) {
+        ++depth;
+    }
+    std::size_t kept = 0;
+    walk(m_doc->root(), [&kept](const litehtml::element::ptr& e) { kept += is_tag(e) ? 1 : 0; });
+    // Its style blocks count as the document's once it is taken.
+    StyleLimits limits = m_style_limits;
+    DocumentParser parser(m_source_url, &limits);
+    // litehtml adds the markup as a document of its own: html, head and body
+    // elements with the markup below body.
+    parser.SetPlace(depth + 2, kept + 3);
     const std::string prepared = parser.Parse(rml);
+    // Its elements are matched against the document's sheets as they are
+    // added.
+    if (limits.WorkFor(parser.GetShape()) > StyleLimits::Max_styling_work) {
+        core::Log(core::LT_ERROR, "The markup for '%s' takes more styling work than a document may; it is left out",
+            element_address(element).c_str());
+        m_layout_dirty = true;
+        return;
+    }
+    m_style_limits = limits;
     const std::size_t first_new = element->get_children_count();
     m_doc->append_children_from_string(*element, prepared.c_str());
     if (TableNesting(self) > Max_table_nesting) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "qrtui/Event.h"
+#include "qrtui/StyleLimits.h"
 #include "qrtui/core.h"
 
 #include <litehtml.h>
@@ -163,6 +164,8 @@ private:
     std::vector<Script> m_scripts;
     std::vector<std::unique_ptr<InlineEventHandler>> m_retired_handlers;
     std::vector<litehtml::position> m_clips;
+    // What the document's style sheets may still take.
+    StyleLimits m_style_limits;
 };
 
 } // namespace qrtui

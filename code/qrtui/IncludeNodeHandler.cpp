@@ -31,7 +31,7 @@ void IncludeNodeHandler::ElementStart(DocumentParser& parser, const std::string&
         return;
     }
     DocumentParser included(src->second, parser);
-    parser.Append(included.Parse(content));
+    parser.AppendIncluded(included, content);
 }
 
 bool IncludeNodeHandler::ElementEnd(DocumentParser&, const std::string&)

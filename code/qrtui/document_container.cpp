@@ -334,11 +334,7 @@ void Document::get_image_size(const litehtml::tchar_t* src, const litehtml::tcha
 
 void Document::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring&)
 {
-    const std::string path = joined_path(m_source_url, url.c_str());
-    if (!FetchStyleSheet(path, text)) {
-        core::Log(core::LT_ERROR, "Failed to load style sheet %s.", path.c_str());
-        text.clear();
-    }
+    text = m_style_limits.ImportSheet(joined_path(m_source_url, url.c_str()));
 }
 
 void Document::set_caption(const litehtml::tchar_t* caption)

@@ -522,17 +522,19 @@ int sexp_set_ets_values(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
-    // Levels outside the steps are refused before they are spread: spreading
-    // takes one pass per step it moves.
-    for (int level : {engine, shield, weapon}) {
+    int levels[3] = {weapon, shield, engine};
+    ets_distribute_steps(levels);
+    // Brought to a total of twelve, a level may still lie outside the steps
+    // (13, -5, 4 stays so): such levels go to no ship.
+    for (int level : levels) {
         if (level < 0 || level > MAX_ENERGY_INDEX) {
-            report_warning(LOCATION, "set-ets-values: energy levels (%d, %d, %d) are outside 0 to %d; they are ignored",
-                engine, shield, weapon, MAX_ENERGY_INDEX);
+            report_warning(LOCATION,
+                "set-ets-values: energy levels (%d, %d, %d) stay outside 0 to %d when brought to a total of %d; "
+                "they are ignored",
+                engine, shield, weapon, MAX_ENERGY_INDEX, MAX_ENERGY_INDEX);
             return SEXP_TRUE;
         }
     }
-    int levels[3] = {weapon, shield, engine};
-    ets_distribute_steps(levels);
 
     sexp_network_packet& packet = Current_sexp_network_packet;
     packet.start_callback();

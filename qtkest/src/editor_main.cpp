@@ -1,6 +1,7 @@
 #include "editor_main.h"
 
 #include "KestApplication.h"
+#include "box_request.h"
 #include "mission/Editor.h"
 #include "ui/KestView.h"
 #include "ui/util.h"
@@ -28,9 +29,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -149,32 +152,46 @@ void install_quit_signals()
 
 // ---- The engine's boxes ----
 //
-// The engine's warning boxes wait for their answer outside Qt's loop, where
-// the pipe is not read. Each is shown by a process of its own while the
-// editor waits for the answer or a quit signal; a signal answers the box as
-// its Escape button does (Continue) and stays in the pipe, so that the quit
-// asks as soon as the editor is back in its loop. A box without an Escape
-// button (the fatal error's) holds the signal back until it is answered.
+// The engine's boxes wait for their answer outside Qt's loop, where the pipe
+// of the quit signals is not read. Each is shown by a process of its own
+// while the editor waits for the answer or a quit signal; a signal answers a
+// box as its Escape button does (Continue) and stays in the pipe, so that the
+// quit asks as soon as the editor is back in its loop. A box without an
+// Escape button (the fatal error's) holds the signal back until it is
+// answered.
+//
+// The process is the box helper program, started by exec: the box library
+// then runs in a fresh process of one thread, not in a fork of the editor's
+// threads, and holds none of the editor's files (its connection to the X
+// server above all). It leads a process group of its own, which keeps a
+// terminal's Ctrl+C to the editor, and its death signal ends that whole
+// group, with the process the box library forks for the window: the box goes
+// with the editor however the editor ends. A box provider installed before
+// the start (the tests') is run in a forked child instead.
 
 dialog_box_provider Engine_box_shower{nullptr, nullptr};
 
-// Shows the box through show in a child process; the child's result, or
-// signal_answer when a quit signal came first.
-template <typename Show> int show_box_apart(Show show, int signal_answer, int* button_id)
+// A box's own process and the pipe its answer comes through.
+struct BoxProcess {
+    pid_t pid = -1;
+    int answer = -1;
+};
+
+// The provider's box in a forked child, which writes the provider's result
+// and button to the pipe.
+template <typename Show> BoxProcess fork_box_provider(Show show)
 {
     int answer_pipe[2];
-    if (Quit_signal_pipe[0] < 0 || ::pipe2(answer_pipe, O_CLOEXEC) != 0) {
-        return show(button_id);
+    if (::pipe2(answer_pipe, O_CLOEXEC) != 0) {
+        return {};
     }
     const pid_t box = ::fork();
     if (box < 0) {
         ::close(answer_pipe[0]);
         ::close(answer_pipe[1]);
-        return show(button_id);
+        return {};
     }
     if (box == 0) {
-        // Its own process group keeps a terminal's Ctrl+C to the editor, and
-        // the box goes with the editor.
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (int number : Quit_signals) {
@@ -183,68 +200,216 @@ template <typename Show> int show_box_apart(Show show, int signal_answer, int* b
         ::close(answer_pipe[0]);
         int result[2] = {-1, -1};
         result[0] = show(&result[1]);
-        [[maybe_unused]] const ssize_t written = ::write(answer_pipe[1], result, sizeof(result));
+        char line[32];
+        const int length = std::snprintf(line, sizeof(line), "%d %d\n", result[0], result[1]);
+        [[maybe_unused]] const ssize_t written = ::write(answer_pipe[1], line, static_cast<std::size_t>(length));
         ::_exit(0);
     }
     ::close(answer_pipe[1]);
-    int result[2] = {-1, -1};
-    bool answered = false;
+    return {box, answer_pipe[0]};
+}
+
+// The box helper beside the editor's program; empty when it is not there.
+const std::string& box_helper_path()
+{
+    static const std::string path = [] {
+        const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const std::string helper =
+            (QFileInfo(program).absolutePath() + QLatin1Char('/') + QStringLiteral(KEST_BOX_HELPER)).toStdString();
+        return ::access(helper.c_str(), X_OK) == 0 ? helper : std::string();
+    }();
+    return path;
+}
+
+// Starts the box helper with the request on its standard input (a memory
+// file: nothing blocks, and a helper that never reads it costs nothing).
+// Between the fork and the exec the child makes only system calls: what it
+// needs is made before the fork.
+BoxProcess start_box_helper(const BoxRequest& request)
+{
+    const std::string& path = box_helper_path();
+    if (path.empty()) {
+        return {};
+    }
+    const std::string bytes = encodeBoxRequest(request);
+    const int input = ::memfd_create("kest-box", MFD_CLOEXEC);
+    if (input < 0) {
+        return {};
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(input, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            ::close(input);
+            return {};
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    int answer_pipe[2];
+    if (::lseek(input, 0, SEEK_SET) != 0 || ::pipe2(answer_pipe, O_CLOEXEC) != 0) {
+        ::close(input);
+        return {};
+    }
+    const pid_t editor = ::getpid();
+    const std::string editor_text = std::to_string(editor);
+    char* const args[] = {const_cast<char*>(path.c_str()), const_cast<char*>(editor_text.c_str()), nullptr};
+    const int last_file = static_cast<int>(std::min<long>(::sysconf(_SC_OPEN_MAX), 65536));
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+
+    const pid_t box = ::fork();
+    if (box == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != editor) {
+            ::_exit(127);
+        }
+        if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(answer_pipe[1], STDOUT_FILENO) < 0) {
+            ::_exit(127);
+        }
+        // The helper keeps none of the editor's files open: a box left
+        // behind would hold the editor's window on the screen.
+        if (::close_range(3, ~0u, 0) != 0) {
+            for (int fd = 3; fd < last_file; ++fd) {
+                ::close(fd);
+            }
+        }
+        struct sigaction plain = {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            ::sigaction(number, &plain, nullptr);
+        }
+        ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
+        ::execv(path.c_str(), args);
+        ::_exit(127);
+    }
+    ::close(input);
+    ::close(answer_pipe[1]);
+    if (box < 0) {
+        ::close(answer_pipe[0]);
+        return {};
+    }
+    return {box, answer_pipe[0]};
+}
+
+// The box's result and button, or signal_answer (when there is one) with
+// result 0 as soon as a quit signal comes. -1 when the process gave no answer.
+int wait_for_box(BoxProcess box, const int* signal_answer, int* button_id)
+{
+    const bool answers_signals = signal_answer != nullptr && Quit_signal_pipe[0] >= 0;
+    std::string text;
+    bool ended = false;
+    bool signalled = false;
     for (;;) {
-        pollfd waits[2] = {{answer_pipe[0], POLLIN, 0}, {Quit_signal_pipe[0], POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        pollfd waits[2] = {{box.answer, POLLIN, 0}, {Quit_signal_pipe[0], POLLIN, 0}};
+        if (::poll(waits, answers_signals ? 2 : 1, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
             break;
         }
         if (waits[0].revents != 0) {
-            answered = ::read(answer_pipe[0], result, sizeof(result)) == static_cast<ssize_t>(sizeof(result));
+            char buffer[64];
+            const ssize_t got = ::read(box.answer, buffer, sizeof(buffer));
+            if (got > 0) {
+                text.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            ended = true;
             break;
         }
-        if (waits[1].revents != 0) {
+        if (answers_signals && waits[1].revents != 0) {
             log_printf("Received a quit signal: the engine's box is answered as its Escape button\n");
-            ::kill(-box, SIGKILL);
-            ::kill(box, SIGKILL);
-            result[0] = 0;
-            result[1] = signal_answer;
-            answered = true;
+            signalled = true;
             break;
         }
     }
-    ::close(answer_pipe[0]);
-    while (::waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+    if (!ended) {
+        // The whole group: the box library's own process with it.
+        ::kill(-box.pid, SIGKILL);
+        ::kill(box.pid, SIGKILL);
     }
-    if (!answered) {
+    ::close(box.answer);
+    while (::waitpid(box.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (signalled) {
+        *button_id = *signal_answer;
+        return 0;
+    }
+    int result = -1;
+    int button = -1;
+    if (!ended || std::sscanf(text.c_str(), "%d %d", &result, &button) != 2) {
         return -1;
     }
-    *button_id = result[1];
-    return result[0];
+    *button_id = button;
+    return result;
+}
+
+const int* escape_answer(const SDL_MessageBoxData* data)
+{
+    for (int i = 0; i < data->numbuttons; ++i) {
+        if ((data->buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0) {
+            return &data->buttons[i].buttonid;
+        }
+    }
+    return nullptr;
 }
 
 int show_engine_box(const SDL_MessageBoxData* data, int* button_id)
 {
-    const auto show = [data](int* chosen) {
-        return Engine_box_shower.show_box != nullptr ? Engine_box_shower.show_box(data, chosen)
-                                                     : SDL_ShowMessageBox(data, chosen);
-    };
-    for (int i = 0; i < data->numbuttons; ++i) {
-        if ((data->buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0) {
-            return show_box_apart(show, data->buttons[i].buttonid, button_id);
+    const int* escape = escape_answer(data);
+    if (Engine_box_shower.show_box != nullptr) {
+        const auto show = [data](int* chosen) { return Engine_box_shower.show_box(data, chosen); };
+        if (escape == nullptr || Quit_signal_pipe[0] < 0) {
+            return show(button_id);
         }
+        const BoxProcess box = fork_box_provider(show);
+        return box.pid < 0 ? show(button_id) : wait_for_box(box, escape, button_id);
     }
-    return show(button_id);
+    BoxRequest request;
+    request.flags = data->flags;
+    request.title = data->title != nullptr ? data->title : "";
+    request.message = data->message != nullptr ? data->message : "";
+    for (int i = 0; i < data->numbuttons; ++i) {
+        const SDL_MessageBoxButtonData& button = data->buttons[i];
+        request.buttons.push_back({button.flags, button.buttonid, button.text != nullptr ? button.text : ""});
+    }
+    const BoxProcess box = start_box_helper(request);
+    if (box.pid < 0) {
+        log_printf("The box helper could not be started: the editor shows the box itself\n");
+        return SDL_ShowMessageBox(data, button_id);
+    }
+    return wait_for_box(box, escape, button_id);
 }
 
+// The editor's windows are Qt's: the engine's boxes have no parent window.
 int show_engine_simple_box(Uint32 flags, const char* title, const char* text, SDL_Window* parent)
 {
+    static const int ok_answer = 0;
     int unused = 0;
-    return show_box_apart(
-        [=](int*) {
-            return Engine_box_shower.show_simple_box != nullptr
-                       ? Engine_box_shower.show_simple_box(flags, title, text, parent)
-                       : SDL_ShowSimpleMessageBox(flags, title, text, parent);
-        },
-        0, &unused);
+    if (Engine_box_shower.show_simple_box != nullptr) {
+        const auto show = [=](int*) { return Engine_box_shower.show_simple_box(flags, title, text, parent); };
+        if (Quit_signal_pipe[0] < 0) {
+            return show(&unused);
+        }
+        const BoxProcess box = fork_box_provider(show);
+        return box.pid < 0 ? show(&unused) : wait_for_box(box, &ok_answer, &unused);
+    }
+    BoxRequest request;
+    request.simple = true;
+    request.flags = flags;
+    request.title = title != nullptr ? title : "";
+    request.message = text != nullptr ? text : "";
+    const BoxProcess box = start_box_helper(request);
+    if (box.pid < 0) {
+        log_printf("The box helper could not be started: the editor shows the box itself\n");
+        return SDL_ShowSimpleMessageBox(flags, title, text, parent);
+    }
+    return wait_for_box(box, &ok_answer, &unused);
 }
 
 // ---- Quitting ----

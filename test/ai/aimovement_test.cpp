@@ -31,7 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -535,6 +539,59 @@ TEST_F(AiMovement, TheHarnessMissionsDockedPairStaysDockedInPlace)
     ai_dock_orient_and_approach(cargo, dock_point_used_with(cargo, courier), courier,
         dock_point_used_with(courier, cargo), DOA_DOCK_STAY, &info);
     EXPECT_LT(vm_vec_dist(&info.docker_point, &info.dockee_point), 1e-2f);
+}
+
+// Docking at once never puts the docker at a place that is no number: with
+// either partner at no finite place or orientation it stays exactly where it
+// is (and is reported so), and partners far apart, even at the two ends of
+// the float range, still meet at their dock points.
+TEST_F(AiMovement, DockingAtOnceMovesNoShipToAPlaceThatIsNoNumber)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    matrix unturned = vmd_identity_matrix;
+    unturned.rvec.x = inf;
+    const struct {
+        const char* name;
+        vec3d dockee;
+        vec3d docker;
+        matrix dockee_orient;
+        bool meets;
+    } cases[] = {
+        {"far apart", {1e20f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, vmd_identity_matrix, true},
+        {"3e38 and -3e38", {3e38f, 3e38f, 3e38f}, {-3e38f, -3e38f, -3e38f}, vmd_identity_matrix, true},
+        {"both ends of the range", {FLT_MAX, 0.0f, 0.0f}, {-FLT_MAX, 0.0f, 0.0f}, vmd_identity_matrix, true},
+        {"an infinite dockee", {inf, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, vmd_identity_matrix, false},
+        {"a dockee at no number", {0.0f, nan, 0.0f}, {0.0f, 0.0f, 0.0f}, vmd_identity_matrix, false},
+        {"an infinite docker", {0.0f, 0.0f, 1000.0f}, {0.0f, -inf, 0.0f}, vmd_identity_matrix, false},
+        {"a dockee turned by an infinite row", {0.0f, 0.0f, 1000.0f}, {0.0f, 0.0f, 0.0f}, unturned, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        object* carrier = make_ship("Test Carrier", c.dockee, c.dockee_orient);
+        object* support = make_ship("Test Support", c.docker);
+        ASSERT_NE(carrier, nullptr);
+        ASSERT_NE(support, nullptr);
+        const vec3d was = support->pos;
+        const matrix turned = support->orient;
+        EXPECT_EQ(ai_dock_with_object(support, 0, carrier, 0, AIDO_DOCK_NOW), c.meets);
+        EXPECT_TRUE(dock_check_find_direct_docked_object(support, carrier));
+        if (c.meets) {
+            EXPECT_TRUE(vm_vec_is_finite(&support->pos));
+            EXPECT_TRUE(is_valid_matrix(&support->orient));
+            dock_orient_and_approach_info info;
+            ai_dock_orient_and_approach(support, 0, carrier, 0, DOA_DOCK_STAY, &info);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(info.docker_point.a1d[axis], info.dockee_point.a1d[axis],
+                            1e-6f * std::max(1.0f, std::fabs(info.dockee_point.a1d[axis])));
+            }
+        } else {
+            EXPECT_EQ(std::memcmp(&was, &support->pos, sizeof(was)), 0);
+            EXPECT_EQ(std::memcmp(&turned, &support->orient, sizeof(turned)), 0);
+            EXPECT_FALSE(ai_dock_stay(support, 0, carrier, 0));
+        }
+        ai_do_objects_undocked_stuff(support, carrier);
+    }
 }
 
 // ---- Bays and formations ----

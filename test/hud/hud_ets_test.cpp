@@ -4,6 +4,8 @@
 // direct transfers and the engine speed of an engine share.
 #include "hud/hudets.h"
 
+#include "hud/hudets_local.h"
+
 #include "ai_scene.h"
 #include "hud_sound_ear.h"
 
@@ -13,6 +15,8 @@
 #include "playerman/player.h"
 
 #include <array>
+#include <climits>
+#include <random>
 #include <string>
 
 namespace {
@@ -173,6 +177,48 @@ TEST_F(Ets, LevelsFromOutsideAreRepairedThenChecked)
     EXPECT_FALSE(ets_validate_levels(index, levels.data()));
     EXPECT_NE(m_game.read_new_log().find("WARNING: \"Encountered a ship (Alpha 1) with a broken ETS"),
         std::string::npos);
+}
+
+// The spreading gives what one step at a time would, for any levels; at the
+// ends of the int range, where one step at a time takes billions of passes,
+// it gives the levels worked out by hand.
+TEST(EtsSpreading, GivesWhatOneStepAtATimeGivesForAnyLevels)
+{
+    std::mt19937 random(175);
+    std::uniform_int_distribution<int> near(-30, 40);
+    std::uniform_int_distribution<int> far(-20000, 20000);
+    for (int round = 0; round < 20000; ++round) {
+        Split in;
+        for (int& level : in) {
+            level = round % 2 == 0 ? near(random) : far(random);
+        }
+        Split spread = in;
+        Split stepped = in;
+        ets_distribute_steps(spread.data());
+        ets_distribute_steps_reference(stepped.data());
+        ASSERT_EQ(spread, stepped) << in[0] << " " << in[1] << " " << in[2];
+        ASSERT_EQ(spread[0] + spread[1] + spread[2], 12) << in[0] << " " << in[1] << " " << in[2];
+    }
+
+    struct far_case {
+        Split in, out;
+    };
+    const far_case ends[] = {
+        {{INT_MAX, INT_MAX, INT_MAX}, {4, 4, 4}},
+        {{INT_MIN, INT_MIN, INT_MIN}, {4, 4, 4}},
+        {{INT_MAX, 0, 0}, {12, 0, 0}},
+        {{0, INT_MAX, INT_MAX}, {0, 6, 6}},
+        {{INT_MIN, 0, 0}, {4, 4, 4}},
+        {{INT_MIN, INT_MIN, 12}, {0, 0, 12}},
+        // A total just below twelve: the lowest entry alone takes the steps.
+        {{INT_MIN, INT_MAX, 0}, {INT_MIN + 13, INT_MAX, 0}},
+        {{INT_MAX, INT_MIN, 12}, {INT_MAX, INT_MIN + 1, 12}},
+    };
+    for (const far_case& c : ends) {
+        Split levels = c.in;
+        ets_distribute_steps(levels.data());
+        EXPECT_EQ(levels, c.out) << c.in[0] << " " << c.in[1] << " " << c.in[2];
+    }
 }
 
 TEST_F(Ets, RaisingAndLoweringMoveStepsBetweenTheSystems)

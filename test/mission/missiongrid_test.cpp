@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -136,4 +140,39 @@ TEST(Grid, FollowingRebuildsOnlyOnAChangeOrWhenForced)
     expect_vec(g->gpoints1[0], 7, 7, 7);
     grid_follow_viewer(g, &eye, &m, 1);
     expect_vec(g->gpoints1[0], -50, 0, -50);
+}
+
+// An eye far out, at the ends of the float range, infinite or no number,
+// looking down, along the plane or all but along it: the grid's centre,
+// plane and lines stay numbers, and an eye at no finite place leaves the
+// grid where it was.
+TEST(Grid, FollowingAFarOrUndefinedEyeKeepsTheGridANumber)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const vec3d eyes[] = {
+        v(1e20f, 1e20f, 1e20f),        v(0, 1e38f, 0), v(FLT_MAX, 10, 0), v(-FLT_MAX, -3e38f, FLT_MAX),
+        v(FLT_MAX, FLT_MAX, -FLT_MAX), v(inf, 10, 0),  v(0, nan, 0)};
+    const vec3d views[] = {v(0, -1, 0), v(1, -1e-30f, 0), v(-1, 1e-30f, 0), v(1, 0, 0), v(0.3f, 0.9f, -0.2f)};
+    for (const vec3d& eye : eyes) {
+        for (const vec3d& view : views) {
+            SCOPED_TRACE(testing::Message() << "eye " << eye.x << ", " << eye.y << ", " << eye.z << " looking "
+                                            << view.x << ", " << view.y << ", " << view.z);
+            grid* g = grid_build_default();
+            const vec3d near_eye = v(3, 10, 3);
+            matrix down = looking(v(0, -1, 0));
+            grid_follow_viewer(g, &near_eye, &down, 1);
+            const vec3d centre = g->center;
+            matrix m = looking(view);
+            grid_follow_viewer(g, &eye, &m, 1);
+            EXPECT_TRUE(vm_vec_is_finite(&g->center));
+            EXPECT_TRUE(std::isfinite(g->planeD));
+            EXPECT_TRUE(vm_vec_is_finite(&g->gpoints1[0]));
+            EXPECT_TRUE(vm_vec_is_finite(&g->gpoints8[50]));
+            if (!vm_vec_is_finite(&eye)) {
+                EXPECT_EQ(std::memcmp(&centre, &g->center, sizeof(centre)), 0);
+            }
+        }
+    }
+    grid_build_default();
 }

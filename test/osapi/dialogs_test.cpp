@@ -7,6 +7,7 @@
 
 #include "forked_process.h"
 #include "kest_testing.h"
+#include "own_x_server.h"
 #include "wait_until.h"
 
 #include <gmock/gmock.h>
@@ -15,7 +16,6 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -40,86 +40,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
-
-// An X server of the test's own for as long as it lives, named by DISPLAY, so
-// that the windows other test programs map on the shared server never count
-// as this process's. Without Xvfb there is none and DISPLAY stays unset; a
-// server that starts but names no display fails the test. The video subsystem
-// a report starts on it (for the clipboard) ends with it, so later tests of
-// the process start theirs on the shared server again.
-class DialogsOwnXServer {
-public:
-    DialogsOwnXServer()
-    {
-        // A death test's child runs the test from its start again: it keeps
-        // the server its parent made.
-        if (::testing::internal::InDeathTestChild()) {
-            return;
-        }
-        m_owner = true;
-        m_video_before = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-        const char* previous = std::getenv("DISPLAY");
-        m_had_display = previous != nullptr;
-        m_previous = m_had_display ? previous : "";
-        unsetenv("DISPLAY");
-        // The server writes its display number to the report pipe's end it
-        // is given, says nothing into the test's output and ends with the test.
-        const bool started = m_server.start([](int report_fd, int command_fd) {
-            close(command_fd);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            close(quiet);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const std::string report_text = std::to_string(report_fd);
-            execlp("Xvfb", "Xvfb", "-displayfd", report_text.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(No_server_code);
-        });
-        if (!started) {
-            ADD_FAILURE() << "no process for an X server of the test's own";
-            return;
-        }
-        const std::string number = kest::testing::read_pipe_line(m_server.report(), kest::testing::Wait_limit_ms);
-        if (number.empty()) {
-            const int status = m_server.terminate(kest::testing::Wait_limit_ms);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != No_server_code) {
-                ADD_FAILURE() << "Xvfb started but named no display (wait status " << status << ")";
-            }
-            return;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-
-    ~DialogsOwnXServer()
-    {
-        if (!m_owner) {
-            return;
-        }
-        if (!m_video_before && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-        m_server.terminate(kest::testing::Wait_limit_ms);
-        if (m_had_display) {
-            setenv("DISPLAY", m_previous.c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-    }
-
-    DialogsOwnXServer(const DialogsOwnXServer&) = delete;
-    DialogsOwnXServer& operator=(const DialogsOwnXServer&) = delete;
-
-private:
-    // The child's code when there is no Xvfb to run, as a shell's.
-    static constexpr int No_server_code = 127;
-
-    bool m_owner = false;
-    bool m_video_before = false;
-    kest::testing::ForkedMachine m_server;
-    bool m_had_display = false;
-    std::string m_previous;
-};
 
 class DialogsScopedSwitch {
 public:
@@ -462,28 +382,34 @@ std::string dialogs_fresh_folder(const std::string& name)
 
 } // namespace
 
+// Without a box the report still says where the program stopped: on
+// standard error, which a test program's output ends with.
 TEST(DialogsDeathTest, NoninteractiveFailuresEndTheProcessWithoutABox)
 {
     const struct {
         const char* name;
         void (*report)();
         const char* logged;
+        const char* told; // on standard error
     } cases[] = {
         {"error", [] { report_error("src\\code\\x.cpp", 12, "broken %d", 4); },
-         "\nError: broken 4\nFile: x.cpp\nLine: 12\n\n"},
-        {"assertion", [] { report_assertion_failure("ok", "src/code/x.cpp", 9); }, "ASSERTION: \"ok\" at x.cpp:9\n"},
+         "\nError: broken 4\nFile: x.cpp\nLine: 12\n\n", "\nError: broken 4\nFile: x.cpp\nLine: 12\n"},
+        {"assertion", [] { report_assertion_failure("ok", "src/code/x.cpp", 9); }, "ASSERTION: \"ok\" at x.cpp:9\n",
+         "Assert: \"ok\"\nFile: x.cpp\nLine: 9\n"},
+        {"assertion with a message", [] { report_assertion_failure("n > 0", "x.cpp", 3, "n is %d", -1); },
+         "ASSERTION: \"n > 0\" at x.cpp:3\n n is -1\n", "Assert: \"n > 0\"\nFile: x.cpp\nLine: 3\nn is -1\n"},
         {"lua", [] {
              lua_State* L = luaL_newstate();
              lua_pushstring(L, "bad script");
              report_lua_error(L);
          },
-         "Lua Error: LUA ERROR: bad script\n\n----"},
+         "Lua Error: LUA ERROR: bad script\n\n----", "LUA ERROR: bad script\n"},
     };
     for (const auto& c : cases) {
         std::string folder = dialogs_fresh_folder(std::string("noninteractive_") + c.name);
         EXPECT_DEATH(dialogs_noninteractive_child(folder, c.report),
-                     ::testing::AllOf(Not(HasSubstr("box shown")), Not(HasSubstr("graphics switched")),
-                                      Not(HasSubstr("report returned"))))
+                     ::testing::AllOf(HasSubstr(c.told), Not(HasSubstr("box shown")),
+                                      Not(HasSubstr("graphics switched")), Not(HasSubstr("report returned"))))
             << c.name;
         EXPECT_THAT(kest::testing::read_file(folder + "/data/kest2_open.log"), HasSubstr(c.logged)) << c.name;
         std::filesystem::remove_all(folder);
@@ -712,7 +638,7 @@ TEST(DialogsDeathTest, ExitAndUnshownErrorBoxesEndTheProcess)
             DialogsFakeBoxes boxes(-1);
             report_error(LOCATION, "nobody sees this");
         },
-        "");
+        "Error: nobody sees this\nFile: dialogs_test.cpp\nLine: [0-9]+\n");
 }
 
 namespace {
@@ -769,7 +695,7 @@ TEST(DialogsDeathTest, TestProgramsAnswerBoxesAtOnceWithoutAWindow)
 
     // Windows mapped on the display from here on are told to the root window;
     // the display is the test's own, which no other test program draws on.
-    DialogsOwnXServer own_server;
+    kest::testing::OwnXServer own_server;
     Display* display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
     if (display != nullptr) {
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
@@ -812,7 +738,7 @@ TEST(DialogsDeathTest, TrapWithoutADebuggerEndsTheProcess)
             dialogs_no_core_file();
             report_trap(LOCATION);
         },
-        ::testing::KilledBySignal(SIGTRAP), "");
+        ::testing::KilledBySignal(SIGTRAP), "Int3\\(\\): From [^\n]*dialogs_test.cpp at line [0-9]+\n");
 }
 
 TEST(Dialogs, MessageBoxKindsAndTitles)

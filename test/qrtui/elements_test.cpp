@@ -308,8 +308,9 @@ TEST_F(RocketInclude, SelfIncludesThatMultiplyStopAtTheSizeLimit)
         log = capture.text();
     }
     ASSERT_NE(document, nullptr);
-    // Each copy takes 200 kB of the 4 MB: 20 copies, not 3^8.
-    EXPECT_EQ(document->GetRootElement()->select_all(".level").size(), 20u);
+    // Each copy takes 200 kB of the 1 MiB, and one is included while the
+    // file still fits in what is left: 5 copies, not 3^8.
+    EXPECT_EQ(document->GetRootElement()->select_all(".level").size(), 5u);
     EXPECT_GT(count_of(log, "'include' makes the document too large"), 0);
 }
 

@@ -592,8 +592,18 @@ TEST_F(ScriptShip, QueriesAndEnergySettings)
 
     EXPECT_EQ(run("return a2:EtsSetIndexes(12, 12, 12)"), "true");
     EXPECT_EQ(a2.ets_engine_index + a2.ets_shield_index + a2.ets_weapon_index, 12);
-    EXPECT_EQ(run("return a2:EtsSetIndexes(2147483647, 2147483647, 0), dead:EtsSetIndexes(4, 4, 4)"), "false, false")
-        << "refused at once, not stepped through";
+    // Levels far outside the steps are brought into them as near ones are.
+    EXPECT_EQ(run("return a2:EtsSetIndexes(2147483647, 2147483647, 0), dead:EtsSetIndexes(4, 4, 4)"), "true, false");
+    EXPECT_EQ(a2.ets_engine_index, 6);
+    EXPECT_EQ(a2.ets_shield_index, 6);
+    EXPECT_EQ(a2.ets_weapon_index, 0);
+    EXPECT_EQ(run("return a2:EtsSetIndexes(-2000000000, 0, 0)"), "true");
+    EXPECT_EQ(a2.ets_engine_index, 4);
+    EXPECT_EQ(a2.ets_shield_index, 4);
+    EXPECT_EQ(a2.ets_weapon_index, 4);
+    // Levels the spreading leaves outside the steps are refused.
+    EXPECT_EQ(run("return a2:EtsSetIndexes(13, -5, 4)"), "false");
+    EXPECT_EQ(a2.ets_engine_index, 4);
     a2.flags.set(Ship::Ship_Flags::No_ets);
     EXPECT_EQ(run("return a2:EtsSetIndexes(4, 4, 4)"), "false");
 }

@@ -540,26 +540,42 @@ TEST_F(ShipActions, EnergyLevelsForEachShipFromAFreshCopy)
         int engine;
         int shield;
         int weapon;
+        const char* warning; // the part of the warning that refuses the levels
     };
     const std::vector<ets_case> cases = {
-        {"( set-ets-values 4 4 4 \"Gunship\" \"Alpha 2\" )", 4, 4, 4},
+        {"( set-ets-values 4 4 4 \"Gunship\" \"Alpha 2\" )", 4, 4, 4, nullptr},
         // Brought to a sum of 12: the engines give (or take) first among equals.
-        {"( set-ets-values 10 10 10 \"Alpha 2\" )", 4, 4, 4},
-        {"( set-ets-values 0 0 5 \"Alpha 2\" )", 4, 3, 5},
-        {"( set-ets-values 0 0 12 \"Alpha 2\" )", 0, 0, 12},
+        {"( set-ets-values 10 10 10 \"Alpha 2\" )", 4, 4, 4, nullptr},
+        {"( set-ets-values 0 0 5 \"Alpha 2\" )", 4, 3, 5, nullptr},
+        {"( set-ets-values 0 0 12 \"Alpha 2\" )", 0, 0, 12, nullptr},
         // A ship not present ends the list.
-        {"( set-ets-values 6 6 0 \"Raider\" \"Alpha 2\" )", 0, 0, 12},
-        // A level outside the steps is refused before any is spread.
-        {"( set-ets-values 13 0 0 \"Alpha 2\" )", 0, 0, 12},
-        {"( set-ets-values 0 0 ( - 0 2000000000 ) \"Alpha 2\" )", 0, 0, 12},
-        {"( set-ets-values 2147483647 2147483647 2147483647 \"Alpha 2\" )", 0, 0, 12},
+        {"( set-ets-values 6 6 0 \"Raider\" \"Alpha 2\" )", 0, 0, 12, nullptr},
+        // A level outside the steps is brought into them by the same spreading,
+        // however far out it lies.
+        {"( set-ets-values 13 0 0 \"Alpha 2\" )", 12, 0, 0, nullptr},
+        {"( set-ets-values 0 0 -2000000000 \"Alpha 2\" )", 4, 4, 4, nullptr},
+        // (A negative level worked out by an operator is turned positive first.)
+        {"( set-ets-values 0 0 ( - 0 2000000000 ) \"Alpha 2\" )", 0, 0, 12, nullptr},
+        {"( set-ets-values 2147483647 2147483647 0 \"Alpha 2\" )", 6, 6, 0, nullptr},
+        {"( set-ets-values 2147483647 2147483647 2147483647 \"Alpha 2\" )", 4, 4, 4, nullptr},
+        // Levels the spreading leaves outside the steps reach no ship.
+        {"( set-ets-values 13 -5 4 \"Alpha 2\" )", 4, 4, 4,
+         "set-ets-values: energy levels (13, -5, 4) stay outside 0 to 12"},
+        {"( set-ets-values 0 0 5 \"Alpha 2\" )", 4, 3, 5, nullptr},
+        {"( set-ets-values -2147483647 2147483647 12 \"Alpha 2\" )", 4, 3, 5,
+         "set-ets-values: energy levels (-2147483647, 2147483647, 12) stay outside"},
     };
     for (const ets_case& c : cases) {
         SCOPED_TRACE(c.text);
-        run(c.text);
+        const FormulaEvaluation e = run(c.text);
         EXPECT_EQ(alpha2.ets_engine_index, c.engine);
         EXPECT_EQ(alpha2.ets_shield_index, c.shield);
         EXPECT_EQ(alpha2.ets_weapon_index, c.weapon);
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(e.warned(c.warning));
+        } else {
+            EXPECT_FALSE(e.warned("energy levels"));
+        }
     }
     // The gunship without shields moved its shield level to the others.
     EXPECT_EQ(gunship.ets_shield_index, 0);

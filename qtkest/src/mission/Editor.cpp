@@ -185,7 +185,28 @@ void Editor::selectCurrentObject(int obj)
         setCurrentObjectFields(OBJ_INDEX(ptr));
     }
 
+    tellCurrentObject();
+}
+
+void Editor::tellCurrentObject()
+{
+    ++editsTold;
     emit currentObjectChanged(currentObject);
+    --editsTold;
+}
+
+void Editor::tellMarking(int obj, bool marked)
+{
+    ++editsTold;
+    emit objectMarkingChanged(obj, marked);
+    --editsTold;
+}
+
+void Editor::tellEdit()
+{
+    ++editsTold;
+    emit missionChanged();
+    --editsTold;
 }
 
 void Editor::setObjectMarked(int obj)
@@ -197,7 +218,7 @@ void Editor::setObjectMarked(int obj)
     }
 
     objp.flags.set(Object::Object_Flags::Marked);
-    emit objectMarkingChanged(obj, true);
+    tellMarking(obj, true);
     ++numMarked;
     if (currentObject == -1) {
         selectCurrentObject(obj);
@@ -214,7 +235,7 @@ void Editor::unmarkObject(int obj)
     }
 
     objp.flags.remove(Object::Object_Flags::Marked);
-    emit objectMarkingChanged(obj, false);
+    tellMarking(obj, false);
     --numMarked;
 
     if (obj == currentObject) {
@@ -240,7 +261,7 @@ void Editor::clearAllMarks()
     }
     for (int i = 0; i < MAX_OBJECTS; ++i) {
         if (Objects[i].type != OBJ_NONE) {
-            emit objectMarkingChanged(i, false);
+            tellMarking(i, false);
         }
     }
     numMarked = 0;

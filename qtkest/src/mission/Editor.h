@@ -170,6 +170,13 @@ public:
     void selectPreviousSubsystem();
     void cancelSubsystemHighlight();
 
+    // Whether a missionChanged now tells of an edit, whatever marking came
+    // with it: one while the editor tells of a new current object or marking
+    // (a window that writes its work back then, as the ship editor does), or
+    // the one of an edit that also changed the marking (a wing formed). The
+    // missionChanged that follows a marking alone only refreshes the views.
+    bool tellingEdit() const { return editsTold > 0; }
+
     // The question or message goes to the active view's dialog provider,
     // before any view is activated to the first view that has one; with none
     // the text is logged and answered as a box closed without a button.
@@ -287,9 +294,16 @@ private:
     // The same backwards, before subsystemHighlight.
     ship_subsys* previousHighlightSubsystem() const;
 
+    // Emit currentObjectChanged, objectMarkingChanged or missionChanged
+    // with tellingEdit set.
+    void tellCurrentObject();
+    void tellMarking(int obj, bool marked);
+    void tellEdit();
+
     std::vector<std::unique_ptr<EditorViewport>> viewports;
     EditorViewport* activeViewport = nullptr;
     int numMarked = 0;
+    int editsTold = 0;
 };
 
 // The name of the ship at a 1-based position of a wing: "Alpha 2", and for a

@@ -1,7 +1,9 @@
 #include "mission/EditorViewport.h"
 
 #include "mission/Editor.h"
+#include "mission/IDialogProvider.h"
 #include "mission/KestRenderer.h"
+#include "mission/places.h"
 #include "mission/util.h"
 
 #include "KestApplication.h"
@@ -17,10 +19,18 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "iff_defs/iff_defs.h"
+
+using mvo::kest::length;
+using mvo::kest::outsideView;
+using mvo::kest::Place;
+using mvo::kest::toFloat;
+using mvo::kest::toPlace;
 
 static_assert(sizeof(view_settings_t::show_team) / sizeof(bool) == MAX_IFFS, "one switch per possible team");
 
@@ -38,6 +48,11 @@ constexpr int KEY_CODE_MASK = 0xFF;
 bool positions_differ(const vec3d& a, const vec3d& b)
 {
     return vm_vec_dist(&a, &b) > 0.005f;
+}
+
+bool has_finite_pose(const object& objp)
+{
+    return vm_vec_is_finite(&objp.pos) && is_valid_matrix(&objp.orient);
 }
 
 bool orientations_differ(const matrix& a, const matrix& b)
@@ -135,14 +150,14 @@ void EditorViewport::idleUpdate(int currentObject)
         controlOrient = camera_orient;
         break;
     case ControlMarked:
-        if (query_valid_object(currentObject)) {
+        if (query_valid_object(currentObject) && has_finite_pose(Objects[currentObject])) {
             moveMarked(currentObject, frametime, key);
             controlPos = Objects[currentObject].pos;
             controlOrient = Objects[currentObject].orient;
         }
         break;
     case ControlViewObject: {
-        if (!query_valid_object(view_object)) {
+        if (!query_valid_object(view_object) || !has_finite_pose(Objects[view_object])) {
             break;
         }
         object& viewed = Objects[view_object];
@@ -158,18 +173,22 @@ void EditorViewport::idleUpdate(int currentObject)
     }
 
     if (orbit_selected && query_valid_object(currentObject) && vm_vec_is_finite(&Objects[currentObject].pos)) {
-        const vec3d& centre = Objects[currentObject].pos;
-        const float distance = vm_vec_dist(&camera_pos, &centre);
-        vm_vec_scale_add(&camera_pos, &centre, &camera_orient.fvec, -distance);
+        // In double: the distance to a far object may have no float square,
+        // and a camera place past the float range is not taken.
+        const Place centre = toPlace(Objects[currentObject].pos);
+        const double distance = length(toPlace(camera_pos) - centre);
+        toFloat(centre - toPlace(camera_orient.fvec) * distance, &camera_pos);
     }
 
-    if (view_source == 0) {
-        eye_pos = camera_pos;
-        eye_orient = camera_orient;
-    } else {
-        Assertion(view_source == 1, "Unknown view source %d", view_source);
+    Assertion(view_source == 0 || view_source == 1, "Unknown view source %d", view_source);
+    // An object at no finite place or orientation gives no eye: the
+    // camera's is used while it stays so.
+    if (view_source == 1 && has_finite_pose(Objects[view_object])) {
         eye_pos = Objects[view_object].pos;
         eye_orient = Objects[view_object].orient;
+    } else {
+        eye_pos = camera_pos;
+        eye_orient = camera_orient;
     }
 
     grid_follow_viewer(grid, &eye_pos, &eye_orient, 0);
@@ -350,43 +369,49 @@ void EditorViewport::frameObjects(bool marked_only)
         return (!marked_only || ptr->flags[Object::Object_Flags::Marked]) && vm_vec_is_finite(&ptr->pos);
     };
     const object* first = nullptr;
+    bool leftOut = false;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         Assertion(ptr->type != OBJ_NONE, "objp->type != OBJ_NONE");
         if (considered(ptr)) {
             first = ptr;
             break;
         }
+        leftOut = leftOut || !marked_only || ptr->flags[Object::Object_Flags::Marked];
     }
     if (first == nullptr) {
+        if (leftOut) {
+            showWarning("Camera", "The place of every object to frame is no finite number, so none can be framed. "
+                                  "The camera stays where it was.");
+        }
         return;
     }
 
-    vec3d minimum = first->pos;
+    // The box, its centre and the distances in double: far places have no
+    // float squares, nor always a float sum.
+    Place minimum = toPlace(first->pos);
     if (marked_only && query_valid_object(editor->currentObject) &&
         vm_vec_is_finite(&Objects[editor->currentObject].pos)) {
-        minimum = Objects[editor->currentObject].pos;
+        minimum = toPlace(Objects[editor->currentObject].pos);
     }
-    vec3d maximum = minimum;
+    Place maximum = minimum;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (!considered(ptr)) {
             continue;
         }
-        for (int i = 0; i < 3; ++i) {
-            minimum.a1d[i] = std::min(minimum.a1d[i], ptr->pos.a1d[i]);
-            maximum.a1d[i] = std::max(maximum.a1d[i], ptr->pos.a1d[i]);
-        }
+        const Place p = toPlace(ptr->pos);
+        minimum = Place{std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
+        maximum = Place{std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
     }
-    vec3d centre;
-    vm_vec_add(&centre, &minimum, &maximum);
-    vm_vec_scale(&centre, 0.5f);
+    const Place centre = (minimum + maximum) * 0.5;
 
-    float radiusSquared = 20.0f;
+    double radiusSquared = 20.0;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (considered(ptr)) {
-            radiusSquared = std::max(radiusSquared, vm_vec_dist_squared(&centre, &ptr->pos));
+            const Place d = toPlace(ptr->pos) - centre;
+            radiusSquared = std::max(radiusSquared, dot(d, d));
         }
     }
-    float radius = std::sqrt(radiusSquared) + 1.0f;
+    double radius = std::sqrt(radiusSquared) + 1.0;
 
     // The view is set from the camera inside the open frame the renderer
     // leaves between redraws; without one a frame is opened for the fit.
@@ -394,31 +419,42 @@ void EditorViewport::frameObjects(bool marked_only)
     if (ownFrame) {
         g3_begin_frame(false);
     }
-    const auto placeCamera = [&](float distance) {
-        vm_vec_scale_add(&camera_pos, &centre, &camera_orient.fvec, -distance);
+    const vec3d oldCamera = camera_pos;
+    const Place back = toPlace(camera_orient.fvec);
+    // A camera place past the float range cannot be taken.
+    const auto placeCamera = [&](double distance) {
+        if (!toFloat(centre - back * distance, &camera_pos)) {
+            return false;
+        }
         g3_setup_eye(&camera_pos, &camera_orient, 0.5f);
+        return true;
     };
-    placeCamera(radius);
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+    bool placed = placeCamera(radius);
+    for (object* ptr = GET_FIRST(&obj_used_list); placed && ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (!considered(ptr)) {
             continue;
         }
-        view_vertex v;
-        g3_vertex_from_world(&v, &ptr->pos);
-        g3_vertex_to_screen(&v);
-        // A bound so that a degenerate view cannot keep the loop going.
-        for (int tries = 0; (v.codes & (CC_OFF_LEFT | CC_OFF_RIGHT | CC_OFF_TOP | CC_OFF_BOT | CC_BEHIND)) != 0 &&
-                            tries < 100000;
-             ++tries) {
-            radius += 5.0f;
-            placeCamera(radius);
-            g3_vertex_from_world(&v, &ptr->pos);
-            g3_vertex_to_screen(&v);
+        // Steps of 5, or of a 100,000th of the distance once that is more,
+        // so that the bound on the steps still lets a far view back off.
+        for (int tries = 0; placed && outsideView(ptr->pos) && tries < 100000; ++tries) {
+            radius += std::max(5.0, radius * 1e-5);
+            placed = placeCamera(radius);
         }
     }
-    placeCamera(radius * 1.1f);
+    placed = placed && placeCamera(radius * 1.1);
+    if (!placed) {
+        camera_pos = oldCamera;
+        g3_setup_eye(&camera_pos, &camera_orient, 0.5f);
+    }
     if (ownFrame) {
         g3_finish_frame();
+    }
+    if (!placed) {
+        showWarning(
+            "Camera",
+            "These objects lie too far apart to be framed: the camera would have to stand beyond the largest place "
+            "a mission can hold. The camera stays where it was.");
+        return;
     }
     requestRedraw();
 }
@@ -444,15 +480,21 @@ void EditorViewport::levelToGrid(matrix* orient) const
 
 void EditorViewport::transformControlled(void (*transform)(const EditorViewport&, matrix*))
 {
+    // An orientation that is no number stays as it was read.
+    const auto apply = [&](matrix* orient) {
+        if (is_valid_matrix(orient)) {
+            transform(*this, orient);
+        }
+    };
     if (view_source != 1 || control_target != ControlCamera) {
         if (control_target == ControlCamera) {
-            transform(*this, &camera_orient);
+            apply(&camera_orient);
         } else if (control_target == ControlMarked) {
             int count = 0;
             for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list);
                  ptr = GET_NEXT(ptr)) {
                 if (ptr->flags[Object::Object_Flags::Marked]) {
-                    transform(*this, &ptr->orient);
+                    apply(&ptr->orient);
                     object_after_move(ptr);
                     ++count;
                 }
@@ -462,7 +504,7 @@ void EditorViewport::transformControlled(void (*transform)(const EditorViewport&
             }
             return;
         } else if (query_valid_object(view_object)) {
-            transform(*this, &Objects[view_object].orient);
+            apply(&Objects[view_object].orient);
             object_after_move(&Objects[view_object]);
             emit editor->missionChanged();
             return;
@@ -471,7 +513,7 @@ void EditorViewport::transformControlled(void (*transform)(const EditorViewport&
         return;
     }
     if (query_valid_object(view_object)) {
-        transform(*this, &Objects[view_object].orient);
+        apply(&Objects[view_object].orient);
         object_after_move(&Objects[view_object]);
         emit editor->missionChanged();
     }
@@ -525,12 +567,29 @@ void EditorViewport::zoomToObject(int obj)
     }
     const object& target = Objects[obj];
     vec3d place;
-    vm_vec_scale_add(&place, &target.pos, &camera_orient.fvec, -3.0f * target.radius);
-    if (!vm_vec_is_finite(&place)) {
+    if (!vm_vec_is_finite(&target.pos)) {
+        showWarning("Camera", std::string("The place of ") + object_name(obj) +
+                                  " is no finite number, so the camera cannot be put before it. The camera stays "
+                                  "where it was.");
+        return;
+    }
+    if (!toFloat(toPlace(target.pos) - toPlace(camera_orient.fvec) * (3.0 * target.radius), &place)) {
+        showWarning("Camera", std::string("The camera would have to stand beyond the largest place a mission can "
+                                          "hold to look on ") +
+                                  object_name(obj) + ". The camera stays where it was.");
         return;
     }
     camera_pos = place;
     requestRedraw();
+}
+
+void EditorViewport::showWarning(const std::string& title, const std::string& text)
+{
+    if (dialog_provider != nullptr) {
+        dialog_provider->showButtonDialog(mvo::kest::DialogType::Warning, title, text, {mvo::kest::MessageButton::Ok});
+    } else {
+        editor->showButtonDialog(mvo::kest::DialogType::Warning, title, text, {mvo::kest::MessageButton::Ok});
+    }
 }
 
 void EditorViewport::selectDefaultCreationKind()

@@ -10,6 +10,7 @@
 #include "physics/physics.h"
 
 #include <memory>
+#include <string>
 
 namespace mvo {
 namespace kest {
@@ -86,6 +87,8 @@ public:
     // Moves the camera back along its view until every used object (only
     // the marked ones with marked_only) is on screen; nothing to frame
     // leaves the camera as it is. Objects at no finite place are left out.
+    // Worked out in double; a camera place no float holds is refused with a
+    // warning, and the camera stays.
     void frameObjects(bool marked_only);
     // Up along the grid's normal.
     void levelToGrid(matrix* orient) const;
@@ -97,8 +100,11 @@ public:
     void handleSystemKey(int key);
     void requestRedraw();
     // The camera three radii in front of the object, looking on; an object at
-    // no finite place leaves the camera as it is.
+    // no finite place leaves the camera as it is, with a warning.
     void zoomToObject(int obj);
+    // A warning box through this view's dialog provider (the editor's
+    // without one), for a command that leaves things as they were.
+    void showWarning(const std::string& title, const std::string& text);
 
     // ---- Mouse operations ----
     // The object under a screen point, -1 for none.

@@ -5,6 +5,7 @@
 
 #include "mission/Editor.h"
 #include "mission/IDialogProvider.h"
+#include "mission/places.h"
 #include "mission/util.h"
 
 #include "globalincs/pstypes.h"
@@ -23,6 +24,10 @@
 #include <strings.h>
 
 #include <cmath>
+
+using mvo::kest::Place;
+using mvo::kest::toFloat;
+using mvo::kest::toPlace;
 
 namespace {
 
@@ -145,7 +150,8 @@ int EditorViewport::pickObject(int x, int y)
         if (!hitTestObject(obj, &camera_pos, &end, nullptr)) {
             continue;
         }
-        const double score = vm_vec_dist_squared(&camera_pos, &ptr->pos);
+        const mvo::kest::Place d = toPlace(ptr->pos) - toPlace(camera_pos);
+        const double score = dot(d, d);
         if (score < best) {
             best = score;
             result = obj;
@@ -250,6 +256,10 @@ int EditorViewport::dragMarked(int x, int y)
         duplicate_state = 0;
     }
 
+    // In double: the plane through a far object and the ray through the
+    // mouse meet where float squares and differences would overflow. A
+    // current object at no finite place gives no plane, and a move that
+    // would put a marked object past the float range is not made.
     const vec3d objPos = Objects[current].pos;
     vec3d normal = constraint_normal;
     if (single_axis) {
@@ -259,51 +269,52 @@ int EditorViewport::dragMarked(int x, int y)
     g3_screen_to_direction_unchecked(&dir, x, y);
 
     bool move = false;
-    vec3d point = objPos;
-    const float d = vm_vec_dot_product(&normal, &dir);
-    if (d != 0.0f) {
-        vec3d fromObject;
-        vm_vec_sub(&fromObject, &camera_pos, &objPos);
-        const float t = vm_vec_dot_product(&normal, &fromObject) / -d;
-        vm_vec_scale_add(&point, &camera_pos, &dir, t);
-        vec3d toObject;
-        vec3d toPoint;
-        vm_vec_sub(&toObject, &objPos, &camera_pos);
-        vm_vec_sub(&toPoint, &point, &camera_pos);
-        move = t >= 0.0f && vm_vec_dot_product(&toObject, &toPoint) >= 0.0f;
+    Place point = toPlace(objPos);
+    const Place n = toPlace(normal);
+    const Place ray = toPlace(dir);
+    const Place camera = toPlace(camera_pos);
+    const double d = dot(n, ray);
+    if (d != 0.0 && vm_vec_is_finite(&objPos)) {
+        const double t = dot(n, camera - toPlace(objPos)) / -d;
+        point = camera + ray * t;
+        move = t >= 0.0 && dot(toPlace(objPos) - camera, point - camera) >= 0.0;
+    }
+
+    Place delta;
+    if (move) {
+        if (single_axis) {
+            const Place offset = point - toPlace(objPos);
+            point = toPlace(objPos) + Place{offset.x * constraint.x, offset.y * constraint.y, offset.z * constraint.z};
+        }
+        delta = point - toPlace(objPos);
+        move = std::isfinite(dot(delta, delta)) && (delta.x != 0.0 || delta.y != 0.0 || delta.z != 0.0);
+    }
+    for (object* ptr = GET_FIRST(&obj_used_list); move && ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        vec3d moved;
+        if (ptr->flags[Object::Object_Flags::Marked] && vm_vec_is_finite(&ptr->pos) &&
+            !toFloat(toPlace(ptr->pos) + delta, &moved)) {
+            move = false;
+        }
     }
 
     if (move) {
-        if (single_axis) {
-            vec3d offset;
-            vm_vec_sub(&offset, &point, &objPos);
-            offset.x *= constraint.x;
-            offset.y *= constraint.y;
-            offset.z *= constraint.z;
-            vm_vec_add(&point, &objPos, &offset);
-        }
-        vec3d delta;
-        vm_vec_sub(&delta, &point, &objPos);
-        if (vm_vec_mag(&delta) != 0.0f) {
-            for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list);
-                 ptr = GET_NEXT(ptr)) {
-                if (!ptr->flags[Object::Object_Flags::Marked]) {
-                    continue;
-                }
-                vm_vec_add(&ptr->pos, &ptr->pos, &delta);
-                if (ptr->type == OBJ_WAYPOINT) {
-                    waypoint* wpt = waypoint_by_packed_index(ptr->instance);
-                    Assertion(wpt != nullptr, "wpt != NULL");
-                    if (wpt != nullptr) {
-                        wpt->set_pos(&ptr->pos);
-                    }
+        // A place that is no finite number stays as it was read.
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            if (!ptr->flags[Object::Object_Flags::Marked] || !vm_vec_is_finite(&ptr->pos)) {
+                continue;
+            }
+            toFloat(toPlace(ptr->pos) + delta, &ptr->pos);
+            if (ptr->type == OBJ_WAYPOINT) {
+                waypoint* wpt = waypoint_by_packed_index(ptr->instance);
+                Assertion(wpt != nullptr, "wpt != NULL");
+                if (wpt != nullptr) {
+                    wpt->set_pos(&ptr->pos);
                 }
             }
-            for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list);
-                 ptr = GET_NEXT(ptr)) {
-                if (ptr->flags[Object::Object_Flags::Marked]) {
-                    object_after_move(ptr);
-                }
+        }
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            if (ptr->flags[Object::Object_Flags::Marked]) {
+                object_after_move(ptr);
             }
         }
     }
@@ -346,7 +357,12 @@ int EditorViewport::rotateMarked(int dx, int dy)
 
     object& lead = Objects[current];
     const matrix oldOrient = lead.orient;
-    vm_matrix_multiply(&lead.orient, &oldOrient, &rotation);
+    // An orientation that is no number stays as it was read.
+    matrix turned;
+    vm_matrix_multiply(&turned, &oldOrient, &rotation);
+    if (is_valid_matrix(&turned)) {
+        lead.orient = turned;
+    }
     turn_marked_with_leader(lead, lead.pos, oldOrient, rotation, rotate_about_leader, nullptr);
     emit editor->missionChanged();
     return 1;
@@ -365,21 +381,21 @@ void EditorViewport::savePlacements()
 
 bool EditorViewport::gridPoint(int x, int y, vec3d* out) const
 {
+    // In double; a point past the float range (a ray all but along the
+    // plane) is no place for an object.
     vec3d dir;
     g3_screen_to_direction_unchecked(&dir, x, y);
-    const vec3d& normal = grid->orient.uvec;
-    const float d = vm_vec_dot_product(&normal, &dir);
-    if (d == 0.0f) {
+    const Place normal = toPlace(grid->orient.uvec);
+    const Place ray = toPlace(dir);
+    const double d = dot(normal, ray);
+    if (d == 0.0) {
         return false;
     }
-    vec3d toCentre;
-    vm_vec_sub(&toCentre, &grid->center, &camera_pos);
-    const float t = vm_vec_dot_product(&normal, &toCentre) / d;
-    if (t < 0.0f) {
+    const double t = dot(normal, toPlace(grid->center) - toPlace(camera_pos)) / d;
+    if (!(t >= 0.0)) {
         return false;
     }
-    vm_vec_scale_add(out, &camera_pos, &dir, t);
-    return true;
+    return toFloat(toPlace(camera_pos) + ray * t, out);
 }
 
 void EditorViewport::showError(const char* text)

@@ -280,6 +280,8 @@ int Editor::formWing()
 
     markWing(slot);
     update_custom_wing_indices();
+    // An edit, though the marking changed with it.
+    tellEdit();
     return 0;
 }
 

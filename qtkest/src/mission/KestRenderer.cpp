@@ -2,6 +2,7 @@
 
 #include "mission/EditorViewport.h"
 #include "mission/KestRenderer_p.h"
+#include "mission/places.h"
 #include "mission/util.h"
 
 #include "asteroid/asteroid.h"
@@ -374,7 +375,8 @@ void KestRenderer::drawObject(object* objp, int currentObject, bool plain)
             Assertion(false, "Unexpected object type %d in the editor's view", objp->type);
             return;
         }
-        float radius = std::sqrt(vm_vec_dist(&m_viewport->eye_pos, &objp->pos) / 20.0f);
+        // In double: a far object's distance has no float square.
+        float radius = static_cast<float>(std::sqrt(distance(m_viewport->eye_pos, objp->pos) / 20.0));
         radius = std::max(radius, 2.5f);
         if (outlined) {
             radius *= 1.5f;
@@ -400,25 +402,26 @@ void KestRenderer::drawGridPosition(const vec3d* pos, const grid* gridp)
     if (!viewSettings().show_grid_positions || gridp == nullptr) {
         return;
     }
-    const vec3d& up = gridp->orient.uvec;
-    const float side = vm_vec_dot_product(&up, pos);
-    const float upSquared = std::max(vm_vec_dot_product(&up, &up), 1e-12f);
-    vec3d foot;
-    vm_vec_scale_add(&foot, pos, &up, -(side + gridp->planeD) / upSquared);
-    const float size = vm_vec_dist(&foot, pos) / 8.0f;
-    const bool above = side >= -gridp->planeD;
+    // In double, from the grid's centre (a point of its plane): a far place
+    // has no float square, nor always a float difference from the plane. A
+    // marker with an end no float holds is not drawn.
+    const Place up = toPlace(gridp->orient.uvec);
+    const double height = dot(up, toPlace(*pos) - toPlace(gridp->center));
+    const double upSquared = std::max(dot(up, up), 1e-12);
+    const Place foot = toPlace(*pos) - up * (height / upSquared);
+    const double size = length(foot - toPlace(*pos)) / 8.0;
+    const bool above = height >= 0.0;
 
     // The line from the foot and the cross's two lines, end to end.
     vec3d ends[6];
-    ends[0] = foot;
     ends[1] = *pos;
-    vec3d diagonal;
-    vm_vec_add(&diagonal, &gridp->orient.rvec, &gridp->orient.fvec);
-    vm_vec_scale_add(&ends[2], &foot, &diagonal, -size / 2.0f);
-    vm_vec_scale_add(&ends[3], &foot, &diagonal, size / 2.0f);
-    vm_vec_sub(&diagonal, &gridp->orient.rvec, &gridp->orient.fvec);
-    vm_vec_scale_add(&ends[4], &foot, &diagonal, size / 2.0f);
-    vm_vec_scale_add(&ends[5], &foot, &diagonal, -size / 2.0f);
+    const Place diagonal = toPlace(gridp->orient.rvec) + toPlace(gridp->orient.fvec);
+    const Place across = toPlace(gridp->orient.rvec) - toPlace(gridp->orient.fvec);
+    if (!toFloat(foot, &ends[0]) || !toFloat(foot - diagonal * (size / 2.0), &ends[2]) ||
+        !toFloat(foot + diagonal * (size / 2.0), &ends[3]) || !toFloat(foot + across * (size / 2.0), &ends[4]) ||
+        !toFloat(foot - across * (size / 2.0), &ends[5])) {
+        return;
+    }
 
     struct Marker {
         vec3d ends[6];
@@ -495,7 +498,7 @@ void KestRenderer::drawDistances()
     pushSceneTransforms();
     struct Label {
         float x, y;
-        float distance;
+        double distance;
     };
     std::vector<Label> labels;
     for (object* a = GET_FIRST(&obj_used_list); a != END_OF_LIST(&obj_used_list); a = GET_NEXT(a)) {
@@ -508,13 +511,16 @@ void KestRenderer::drawDistances()
             }
             gr_set_color_rgb(255, 0, 0);
             g3_draw_line_3d_current(false, &a->pos, &b->pos);
+            // In double: far places have no float sum or squares; a
+            // middle no float holds, or a distance that is no number, has
+            // no label.
             vec3d middle;
-            vm_vec_add(&middle, &a->pos, &b->pos);
-            vm_vec_scale(&middle, 0.5f);
+            const double apart = distance(a->pos, b->pos);
             float sx;
             float sy;
-            if (project_to_screen(&middle, &sx, &sy)) {
-                labels.push_back({sx, sy, vm_vec_dist(&a->pos, &b->pos)});
+            if (std::isfinite(apart) && toFloat((toPlace(a->pos) + toPlace(b->pos)) * 0.5, &middle) &&
+                project_to_screen(&middle, &sx, &sy)) {
+                labels.push_back({sx, sy, apart});
             }
         }
     }

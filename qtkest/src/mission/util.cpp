@@ -1,5 +1,7 @@
 #include "mission/util.h"
 
+#include "mission/places.h"
+
 #include "globalincs/pstypes.h"
 #include "iff_defs/iff_defs.h"
 #include "math/vecmat.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,29 +120,37 @@ void object_after_move(object* objp)
 void turn_marked_with_leader(const object& lead, const vec3d& old_pos, const matrix& old_orient,
     const matrix& rotation, bool about_leader, const vec3d* delta)
 {
+    using mvo::kest::Place;
+    using mvo::kest::toPlace;
+    // Swinging round the leader needs its places and frame as numbers; a
+    // place or orientation that is no number stays as it is, and one that
+    // would leave the float range is not taken.
+    const bool swing = vm_vec_is_finite(&old_pos) && vm_vec_is_finite(&lead.pos) && is_valid_matrix(&old_orient);
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (ptr == &lead || !ptr->flags[Object::Object_Flags::Marked]) {
             continue;
         }
         matrix turned;
         vm_matrix_multiply(&turned, &ptr->orient, &rotation);
+        const bool turns = is_valid_matrix(&turned);
         if (about_leader) {
-            vec3d offset;
-            vm_vec_sub(&offset, &ptr->pos, &old_pos);
-            vec3d local = {{{vm_vec_dot_product(&offset, &old_orient.rvec), vm_vec_dot_product(&offset, &old_orient.uvec),
-                vm_vec_dot_product(&offset, &old_orient.fvec)}}};
-            vec3d localTurned;
-            vm_vec_rotate_transposed(&localTurned, &local, &rotation);
-            vec3d world;
-            vm_vec_rotate_transposed(&world, &localTurned, &old_orient);
-            vm_vec_add(&ptr->pos, &lead.pos, &world);
-            ptr->orient = turned;
-            vm_matrix_orthonormalize(&ptr->orient);
-        } else {
-            if (delta != nullptr) {
-                vm_vec_add(&ptr->pos, &ptr->pos, delta);
+            if (swing && vm_vec_is_finite(&ptr->pos)) {
+                const Place local = mvo::kest::inFrame(toPlace(ptr->pos) - toPlace(old_pos), old_orient);
+                const Place localTurned = mvo::kest::fromFrame(local, rotation);
+                const Place world = mvo::kest::fromFrame(localTurned, old_orient);
+                mvo::kest::toFloat(toPlace(lead.pos) + world, &ptr->pos);
             }
-            ptr->orient = turned;
+            if (turns) {
+                ptr->orient = turned;
+                vm_matrix_orthonormalize(&ptr->orient);
+            }
+        } else {
+            if (delta != nullptr && vm_vec_is_finite(&ptr->pos)) {
+                mvo::kest::toFloat(toPlace(ptr->pos) + toPlace(*delta), &ptr->pos);
+            }
+            if (turns) {
+                ptr->orient = turned;
+            }
         }
     }
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
@@ -151,17 +162,25 @@ void turn_marked_with_leader(const object& lead, const vec3d& old_pos, const mat
 
 bool project_to_screen(const vec3d* pos, float* sx, float* sy)
 {
-    view_vertex v;
-    g3_vertex_from_world(&v, pos);
-    if (v.codes & CC_BEHIND) {
+    // In double: the difference of a far place from the eye may be no float.
+    const mvo::kest::Place p = mvo::kest::viewPoint(*pos);
+    // Behind the eye, in its plane, or no number: no screen point.
+    if (!(p.z > 0.0)) {
         return false;
     }
-    g3_vertex_to_screen(&v);
-    if (v.flags & PF_OVERFLOW) {
+    const double w = 1.0 / p.z;
+    const double width = Canvas_width;
+    const double height = Canvas_height;
+    const double x = (width + p.x * width * w) * 0.5;
+    const double y = (height - p.y * height * w) * 0.5;
+    // A point this far off the canvas has no screen place a caller could
+    // take as a whole pixel.
+    constexpr double limit = 16777216.0;
+    if (!(std::fabs(x) < limit && std::fabs(y) < limit)) {
         return false;
     }
-    *sx = v.screen_x;
-    *sy = v.screen_y;
+    *sx = static_cast<float>(x);
+    *sy = static_cast<float>(y);
     return true;
 }
 

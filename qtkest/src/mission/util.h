@@ -45,13 +45,16 @@ void object_after_move(object* objp);
 // one's own orientation. With about_leader each also swings round the
 // leader: its offset from old_pos, taken in the leader's old_orient, turns
 // by rotation and is laid out again from the leader's present position.
-// Otherwise each moves by delta, when given. Then completes the move of
-// every marked object, lead included.
+// Otherwise each moves by delta, when given. Worked out in double; a place
+// or orientation that is no finite number stays as it is, and a result no
+// float holds is not taken (the object keeps that place or orientation).
+// Then completes the move of every marked object, lead included.
 void turn_marked_with_leader(const object& lead, const vec3d& old_pos, const matrix& old_orient,
     const matrix& rotation, bool about_leader, const vec3d* delta);
 
-// The screen position of a world point under the current 3D frame; false
-// when it is behind the eye or does not project.
+// The screen position of a world point under the current 3D frame, worked
+// out in double; false when it is behind the eye, is no number, or lies so
+// far off the canvas (2^24 pixels) that no whole pixel holds it.
 bool project_to_screen(const vec3d* pos, float* sx, float* sy);
 
 // Appends a line break unless the text ends with one or is longer than 1022

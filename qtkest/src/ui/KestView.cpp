@@ -1,6 +1,7 @@
 #include "ui/KestView.h"
 
 #include "ui/dialogs/FormWingDialog.h"
+#include "ui/pending_edit.h"
 #include "ui/widgets/ColorComboBox.h"
 #include "ui/widgets/renderwidget.h"
 #include "ui_KestView.h"
@@ -57,6 +58,10 @@ KestView::KestView() : QMainWindow(nullptr), ui(new Ui::KestView())
 
     createPopupMenus();
     connectGroupActions();
+
+    // What a designer is still typing when an editor window closes reaches
+    // the mission with the rest of that window's work.
+    takePendingEditsOnClose();
 }
 
 KestView::~KestView()

@@ -215,10 +215,14 @@ private:
     void disableActionsWithoutEffect();
 
     // Unsaved work: marks the window modified on edits (not on marking or
-    // loading), and asks before it would be thrown away. True when the
+    // loading), and asks before it would be thrown away, once the editor
+    // windows open beside this one have handed theirs over. True when the
     // caller may go on.
     void trackModifications();
     bool maybeKeepChanges();
+    // Closes the open editor windows of this window as their close buttons
+    // do, each asking about its own work; false when one stays open.
+    bool closeEditorWindows();
     // Save As; true when the mission was saved.
     bool saveMissionAs();
 

@@ -10,6 +10,7 @@
 
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/places.h"
 #include "mission/util.h"
 
 #include "globalincs/pstypes.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <string>
 
 namespace mvo {
 namespace kest {
@@ -260,14 +262,20 @@ void KestView::on_actionOrbitSelected_triggered(bool enabled)
     if (!enabled || !query_valid_object(kest->currentObject)) {
         return;
     }
-    vec3d direction;
-    vm_vec_sub(&direction, &Objects[kest->currentObject].pos, &_viewport->camera_pos);
+    const vec3d& centre = Objects[kest->currentObject].pos;
     // An object at no finite place gives the camera no direction.
-    if (!vm_vec_is_finite(&direction) || (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
+    if (!vm_vec_is_finite(&centre)) {
+        _viewport->showWarning("Camera", std::string("The place of ") + object_name(kest->currentObject) +
+                                             " is no finite number, so the camera cannot turn to it. The camera "
+                                             "stays as it was.");
         return;
     }
-    vm_vec_normalize(&direction);
-    vm_vector_2_matrix(&_viewport->camera_orient, &direction, nullptr, nullptr);
+    // In double: a far object's distance has no float square. The camera at
+    // the object itself keeps its orientation.
+    vec3d direction;
+    if (mvo::kest::unitDirection(_viewport->camera_pos, centre, &direction)) {
+        vm_vector_2_matrix(&_viewport->camera_orient, &direction, nullptr, nullptr);
+    }
 }
 
 void KestView::on_actionZoomSelected_triggered(bool /*enabled*/)

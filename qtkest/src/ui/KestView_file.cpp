@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -166,7 +167,9 @@ void KestView::trackModifications()
         if (m_loadedSinceIdle) {
             return;
         }
-        if (m_markingSinceIdle) {
+        // A window that writes its work back when the marking changes does
+        // so while the editor tells of it: that is an edit.
+        if (m_markingSinceIdle && !kest->tellingEdit()) {
             m_markingSinceIdle = false;
             return;
         }
@@ -174,8 +177,28 @@ void KestView::trackModifications()
     });
 }
 
+bool KestView::closeEditorWindows()
+{
+    for (QDialog* dialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!dialog->isVisible()) {
+            continue;
+        }
+        dialog->close();
+        if (dialog->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KestView::maybeKeepChanges()
 {
+    // The mission is about to go (quit, a new or another mission): what the
+    // editor windows hold, down to a field still being typed into, is part
+    // of its work.
+    if (!closeEditorWindows()) {
+        return false;
+    }
     if (!isWindowModified()) {
         return true;
     }

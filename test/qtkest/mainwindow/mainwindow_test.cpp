@@ -437,6 +437,22 @@ TEST_F(MainWindow, TheDisplayFilterGetsOneCheckedEntryPerTeamOnceTheEngineIsUp)
     EXPECT_TRUE(viewport->view_settings.show_team[0]);
 }
 
+// Once the engine is up the view's timer draws whatever the mission holds:
+// the ships the tests make by hand are drawn as the program's own are.
+TEST_F(MainWindow, ShipsMadeByHandAreDrawnOnceTheEngineIsUp)
+{
+    bind();
+    // The start-up's completion sets up a new mission first.
+    emit mvo::kest::KestApplication::instance()->initializeComplete();
+    window->onApplicationIdle();
+    const int ship = editor_test::make_ship("Alpha 1");
+    editor_test::make_ship("Alpha 2", OBJ_START);
+    editor.selectObject(ship);
+    window->onApplicationIdle();
+    editor_test::expect_view_draws(editor, *viewport);
+    EXPECT_EQ(Objects[ship].type, OBJ_SHIP);
+}
+
 TEST_F(MainWindow, HiddenObjectsLoseTheirMarksAndComeBackUnmarked)
 {
     bind();

@@ -8,6 +8,7 @@
 
 #include "model/model_subsystem.h"
 #include "object/object.h"
+#include "ship/ship.h"
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,12 @@ protected:
     void SetUp() override
     {
         editor_test::reset_world();
-        a = editor_test::make_ship("Alpha 1");
-        b = editor_test::make_ship("Alpha 2");
-        c = editor_test::make_ship("Alpha 3");
+        // Of a class without subsystems: the subsystem cases give their own.
+        const int box = ship_info_lookup("Cargo Box#Blue");
+        ASSERT_GE(box, 0);
+        a = editor_test::make_ship("Alpha 1", OBJ_SHIP, box);
+        b = editor_test::make_ship("Alpha 2", OBJ_SHIP, box);
+        c = editor_test::make_ship("Alpha 3", OBJ_SHIP, box);
     }
     void TearDown() override { editor_test::reset_world(); }
 

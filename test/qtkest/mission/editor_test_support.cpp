@@ -1,15 +1,18 @@
 #include "editor_test_support.h"
 
+#include "mission/KestRenderer.h"
 #include "mission/dialogs/FormWingDialogModel.h"
 
 #include "game_folder.h"
 #include "gr_recorder.h"
+#include "kest_testing.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "gamesnd/eventmusic.h"
+#include "graphics/2d.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
@@ -17,6 +20,7 @@
 #include "model/model.h"
 #include "object/object.h"
 #include "parse/parselo.h"
+#include "render/3d.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_text.h"
 #include "particle/ParticleManager.h"
@@ -25,14 +29,18 @@
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 #include "object/waypoint.h"
+#include "ship/ship_create.h"
 #include "ship/ship_instance.h"
 #include "starfield/starfield.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace editor_test {
 
@@ -105,20 +113,73 @@ void reset_world()
     ships_reset_for_mission();
 }
 
-int make_ship(const char* name, int type)
+int make_ship(const char* name, int type, int ship_class)
 {
-    int shipnum = 0;
-    while (shipnum < MAX_SHIPS && Ships[shipnum].objnum != -1) {
-        ++shipnum;
+    // As the program makes them: a ship of a class through ship_create, and a
+    // player start as such a ship turned start, as the editor turns its own.
+    EXPECT_TRUE(type == OBJ_SHIP || type == OBJ_START) << type;
+    const int shipClass = ship_class >= 0 ? ship_class : std::max(ship_info_lookup("Fixture Wedge"), 0);
+    const int shipnum = ship_create(&vmd_identity_matrix, &vmd_zero_vector, shipClass, name);
+    EXPECT_GE(shipnum, 0) << name;
+    if (shipnum < 0) {
+        return -1;
     }
-    EXPECT_LT(shipnum, MAX_SHIPS);
-    const vec3d origin = vmd_zero_vector;
-    const int objnum = obj_create(type, -1, shipnum, nullptr, &origin, 1.0f, {});
-    EXPECT_GE(objnum, 0);
+    const int objnum = Ships[shipnum].objnum;
+    Objects[objnum].type = type;
     obj_commit_created_objects();
-    Ships[shipnum].objnum = objnum;
-    std::strncpy(Ships[shipnum].ship_name, name, NAME_LENGTH - 1);
+    EXPECT_STREQ(Ships[shipnum].ship_name, name) << "a second ship of the name";
     return objnum;
+}
+
+void expect_view_draws(mvo::kest::Editor& editor, EditorViewport& view)
+{
+    const view_settings_t saved = view.view_settings;
+    const vec3d saved_eye = view.eye_pos;
+    const matrix saved_orient = view.eye_orient;
+    view_settings_t& shown = view.view_settings;
+    shown.show_ship_info = true;
+    shown.show_coordinates = true;
+    shown.show_outlines = true;
+    shown.show_ship_models = true;
+    shown.show_ships = true;
+    shown.show_player_starts = true;
+    shown.show_paths = true;
+    shown.show_dock_points = true;
+    shown.show_waypoints = true;
+    for (bool& team : shown.show_team) {
+        team = true;
+    }
+    // A window that was never shown has given the view no size yet.
+    if (gr_screen.clip_width <= 0 || gr_screen.clip_height <= 0) {
+        view.renderer->resize(800, 600);
+    }
+    // One frame with each object in front of the eye: labels and markers
+    // are drawn only for what the view sees.
+    std::vector<vec3d> places;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        vec3d eye = objp->pos;
+        eye.z -= std::max(objp->radius * 3.0f, 50.0f);
+        places.push_back(eye);
+    }
+    for (const vec3d& eye : places) {
+        view.eye_pos = eye;
+        view.eye_orient = vmd_identity_matrix;
+        kest::testing::ScopedExceptionMode reports_throw;
+        try {
+            view.renderer->drawFrame(editor.currentObject,
+                {editor.subsystemHighlightOn, editor.subsystemHighlightObject, editor.subsystemHighlight}, false, {});
+        } catch (const std::exception& report) {
+            ADD_FAILURE() << "the view stopped drawing: " << report.what();
+            break;
+        }
+    }
+    // The frame is left open for picking, and a stop leaves its own open.
+    while (g3_open_frames() > 0) {
+        g3_finish_frame();
+    }
+    view.view_settings = saved;
+    view.eye_pos = saved_eye;
+    view.eye_orient = saved_orient;
 }
 
 mvo::kest::MessageButton FakeDialogProvider::showButtonDialog(mvo::kest::DialogType type, const std::string& title,

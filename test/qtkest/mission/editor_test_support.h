@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mission/Editor.h"
+#include "mission/EditorViewport.h"
 #include "mission/IDialogProvider.h"
 
 #include <deque>
@@ -35,8 +36,16 @@ std::string sample_game_path();
 // paths.
 void reset_world();
 
-// A committed ship (or player start) object named name; its object number.
-int make_ship(const char* name, int type = 1);
+// A committed ship (or player start, type OBJ_START) object named name at
+// the origin, made as the program makes one: of the class ship_class, by
+// default the sample's "Fixture Wedge". Its object number.
+int make_ship(const char* name, int type = 1, int ship_class = -1);
+
+// Draws one frame of the view as the window's timer does, with every label,
+// outline, path and dock point on: objects a fixture made that the program
+// could not make stop it there. An assertion on the way fails the test
+// instead of ending the program. The view's switches are left as they were.
+void expect_view_draws(mvo::kest::Editor& editor, EditorViewport& view);
 
 // The formula the text holds, read into the node pool; its first node.
 int read_formula(const std::string& text);

@@ -453,8 +453,7 @@ protected:
 
     int ship(int shipClass, int team, bool noShields)
     {
-        const int obj = editor_test::make_ship(("S" + std::to_string(ships.size())).c_str());
-        ship_instance_of(obj).ship_info_index = shipClass;
+        const int obj = editor_test::make_ship(("S" + std::to_string(ships.size())).c_str(), OBJ_SHIP, shipClass);
         ship_instance_of(obj).team = team;
         Objects[obj].flags.set(Object::Object_Flags::No_shields, noShields);
         ships.push_back(obj);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -325,6 +326,33 @@ TEST_F(Renderer, LabelsReadNameClassAndWholeCoordinates)
     obj_commit_created_objects();
     jump_node_rename(gate, "Gateway");
     EXPECT_EQ(view->renderer->labelText(gate->get_obj()), "Gateway\nJump Node");
+}
+
+// The ships and player starts the model tests make by hand are ones the
+// program could make: of a class, with its model, drawn labels and all.
+using HandMadeObjects = editor_test::ViewportTest;
+
+TEST_F(HandMadeObjects, AreOnesTheViewDraws)
+{
+    look(v(0, 0, -300));
+    const int ships[] = {
+        editor_test::make_ship("Alpha 1"),
+        editor_test::make_ship("Alpha 2", OBJ_START),
+        editor_test::make_ship("Cargo 1", OBJ_SHIP, class_index("Cargo Box#Blue")),
+    };
+    for (int obj : ships) {
+        ASSERT_GE(obj, 0);
+        const ship& shipp = Ships[Objects[obj].instance];
+        EXPECT_GE(shipp.ship_info_index, 0) << shipp.ship_name;
+        EXPECT_GE(shipp.model_instance_num, 0) << shipp.ship_name;
+        EXPECT_EQ(shipp.objnum, obj) << shipp.ship_name;
+    }
+    editor.selectObject(ships[1]);
+    editor_test::expect_view_draws(editor, *view);
+    for (int obj : ships) {
+        const auto& drawn = view->renderer->rendered_objects;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), obj), drawn.end()) << obj;
+    }
 }
 
 TEST_F(Renderer, TheFrameLeavesAThreeDFrameOpenWithTheEye)

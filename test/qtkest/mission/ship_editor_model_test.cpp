@@ -69,8 +69,7 @@ protected:
     // A marked ship of the class; its ship index.
     int ship(const char* name, int shipClass = 0, int type = OBJ_SHIP, bool mark = true)
     {
-        const int obj = editor_test::make_ship(name, type);
-        Ships[Objects[obj].instance].ship_info_index = shipClass;
+        const int obj = editor_test::make_ship(name, type, shipClass);
         if (mark) {
             editor.setObjectMarked(obj);
         }

@@ -391,6 +391,52 @@ TEST_F(WaypointModel, SelectingAnElementCommitsAndMarksIt)
     (void)ship;
 }
 
+// A name typed for the path or jump node shown is its own when the editor's
+// current object moves on before the window commits (the window still has
+// the activation): it renames what it was typed for, then the model shows
+// the new current object.
+TEST_F(WaypointModel, ANameTypedIsKeptForWhatItWasTypedForWhenTheCurrentObjectMovesOn)
+{
+    const std::vector<int> patrol = path("Patrol", 2);
+    const std::vector<int> sweep = path("Sweep", 1);
+    jump_node* gate = node("Gate");
+    const int ship = editor_test::make_ship("Alpha 1");
+    const struct {
+        const char* name;
+        int from;
+        int to;
+        const char* renamed; // what the typed name was for, by its new name
+        const char* shown;   // the model's name afterwards
+    } cases[] = {
+        {"Beat", patrol[1], sweep[0], "Beat", "Sweep"},
+        {"Portal", gate->get_objnum(), ship, "Portal", ""},
+        {"Round", sweep[0], gate->get_objnum(), "Round", "Portal"},
+    };
+    WaypointEditorDialogModel model(nullptr, view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.selectObject(-1);
+        editor.selectObject(c.from);
+        ASSERT_TRUE(model.isEnabled());
+        model.setCurrentName(c.name);
+        editor.selectObject(-1);
+        editor.selectObject(c.to);
+        EXPECT_TRUE(find_matching_waypoint_list(c.renamed) != nullptr || jump_node_by_name(c.renamed) != nullptr);
+        EXPECT_EQ(model.getCurrentName(), c.shown);
+    }
+    EXPECT_TRUE(provider.boxes.empty());
+
+    // A name typed for a path that goes with its one waypoint renames no
+    // other path.
+    editor.selectObject(-1);
+    editor.selectObject(sweep[0]);
+    ASSERT_EQ(model.getCurrentName(), "Round");
+    model.setCurrentName("Typed");
+    editor.deleteMarkedObjects();
+    EXPECT_EQ(model.getElements(), (Elements{{"Beat", 9000}, {"Portal", 8000}}));
+    EXPECT_EQ(find_matching_waypoint_list("Typed"), nullptr);
+}
+
 TEST_F(WaypointModel, FollowsTheDeletionOfTheCurrentPathOrJumpNode)
 {
     const std::vector<int> patrol = path("Patrol", 1);

@@ -6,12 +6,15 @@
 #include "editor_main.h"
 
 #include "KestApplication.h"
+#include "box_request.h"
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "ui/KestView.h"
 #include "ui/widgets/renderwidget.h"
 
 #include "kest_testing.h"
+#include "own_x_server.h"
+#include "x_windows.h"
 #include "test_machine.h"
 #include "wait_until.h"
 
@@ -19,14 +22,18 @@
 #include "osapi/dialog_boxes.h"
 #include "osapi/dialogs.h"
 #include "mission/missionparse.h"
+#include "object/waypoint.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "globalincs/version.h"
+#include "ship/ship.h"
+#include "ship/ship_lookup.h"
 
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,25 +45,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplashScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <mutex>
 #include <thread>
@@ -358,6 +375,155 @@ void signal_over_a_file_dialog(mvo::kest::KestView* view)
 
 void make_quit_situation(mvo::kest::KestView* view);
 
+// Gives the field the focus in its window and types the text over what it
+// holds, as a designer does, leaving the focus there; "FOCUSED" tells
+// whether it stayed. An item of a tree is edited in place.
+void type_and_keep_focus(QWidget* dialog, QWidget* field, QTreeWidgetItem* item, const char* text)
+{
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QWidget* typing = field;
+    if (auto* tree = qobject_cast<QTreeWidget*>(field); tree != nullptr && item != nullptr) {
+        tree->setFocus(Qt::OtherFocusReason);
+        tree->setCurrentItem(item);
+        tree->editItem(item, 0);
+        typing = QApplication::focusWidget();
+    } else {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(typing)) {
+        combo->lineEdit()->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(typing)) {
+        spin->selectAll();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(typing)) {
+        edit->selectAll();
+    }
+    if (typing != nullptr) {
+        QTest::keyClicks(typing, text);
+    }
+    std::printf("\nFOCUSED %d\n", typing != nullptr && QApplication::focusWidget() == typing ? 1 : 0);
+    std::fflush(stdout);
+}
+
+QTreeWidgetItem* item_showing(QWidget* dialog, const char* tree, const char* text)
+{
+    const auto found = dialog->findChild<QTreeWidget*>(tree)->findItems(QString::fromUtf8(text),
+                                                                        Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+int object_of_ship(const char* name)
+{
+    return Ships[ship_name_lookup(name, true)].objnum;
+}
+
+// The "-typed" situations: a window of the sample mission open, one of its
+// fields typed into and left with the focus, when the signal comes. A modal
+// window is worked from its own loop.
+void make_typed_situation(mvo::kest::KestView* view)
+{
+    const std::string& situation = Quit_row.situation;
+    mvo::kest::Editor* editor = view->getEditor();
+    view->loadMissionFile("sample.mv2");
+    // The load may be long on a busy machine: the wait for a question
+    // starts now.
+    Since_answer.start();
+    const auto action = [view](const char* name) { view->findChild<QAction*>(name)->trigger(); };
+    const auto modal = [view, action](const char* name, std::function<void()> work) {
+        QTimer::singleShot(300, view, [work] {
+            work();
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+        action(name);
+    };
+    editor->clearAllMarks();
+    // The typing comes a moment after the window opened, as a designer's
+    // does: the editor has gone idle since the load.
+    const auto later = [view](std::function<void()> type) {
+        QTimer::singleShot(300, view, [type] {
+            type();
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+    };
+    if (situation == "ships-typed" || situation == "ships-cue-typed") {
+        editor->selectObject(object_of_ship("Raider"));
+        action("actionShips");
+        later([cue = situation == "ships-cue-typed"] {
+            QWidget* ships = shown_dialog("mvo::kest::dialogs::ShipEditorDialog");
+            if (!cue) {
+                type_and_keep_focus(ships, ships->findChild<QComboBox*>("cargoCombo"), nullptr, "Typed cargo");
+            } else {
+                type_and_keep_focus(ships, ships->findChild<QTreeWidget*>("arrivalTree"),
+                    item_showing(ships, "arrivalTree", "30"), "45");
+            }
+        });
+    } else if (situation == "events-typed") {
+        action("actionEvents");
+        later([] {
+            QWidget* events = shown_dialog("mvo::kest::dialogs::EventEditorDialog");
+            auto* tree = events->findChild<QTreeWidget*>("eventTree");
+            type_and_keep_focus(events, tree, tree->topLevelItem(0), "Typed event");
+        });
+    } else if (situation == "specs-typed") {
+        action("actionMission_Specs");
+        later([] {
+            QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
+            type_and_keep_focus(specs, specs->findChild<QLineEdit*>("missionTitle"), nullptr, "Typed title");
+        });
+    } else if (situation == "waypoint-typed") {
+        editor->selectObject(find_matching_waypoint_list("Patrol")->get_waypoints().front().get_objnum());
+        action("actionWaypoint_Paths");
+        later([] {
+            QWidget* paths = shown_dialog("mvo::kest::dialogs::WaypointEditorDialog");
+            type_and_keep_focus(paths, paths->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed path");
+        });
+    } else if (situation == "asteroid-typed") {
+        action("actionAsteroid_Field");
+        later([] {
+            QWidget* field = shown_dialog("mvo::kest::dialogs::AsteroidEditorDialog");
+            field->findChild<QCheckBox*>("enabled")->setChecked(true);
+            type_and_keep_focus(field, field->findChild<QSpinBox*>("spinBoxNumber"), nullptr, "7");
+        });
+    } else if (situation == "goals-typed") {
+        modal("actionMission_Objectives", [] {
+            QWidget* goals = shown_dialog("mvo::kest::dialogs::MissionGoalsDialog");
+            type_and_keep_focus(goals, goals->findChild<QTreeWidget*>("goalEventTree"),
+                                item_showing(goals, "goalEventTree", "Box safe"), "Typed goal event");
+        });
+    } else if (situation == "fiction-typed") {
+        modal("actionFiction_Viewer", [] {
+            QWidget* fiction = shown_dialog("mvo::kest::dialogs::FictionViewerDialog");
+            type_and_keep_focus(fiction, fiction->findChild<QLineEdit*>("storyFileEdit"), nullptr, "typed_story.txt");
+        });
+    } else if (situation == "orient-typed") {
+        editor->selectObject(object_of_ship("Raider"));
+        view->onApplicationIdle();
+        modal("actionObjects", [] {
+            // It has no meta-object of its own: the modal window it is.
+            QWidget* orient = QApplication::activeModalWidget();
+            type_and_keep_focus(orient, orient->findChild<QDoubleSpinBox*>("position_x"), nullptr, "4321");
+        });
+    } else if (situation == "wingnames-typed") {
+        action("actionMission_Specs");
+        QWidget* specs = shown_dialog("mvo::kest::dialogs::MissionSpecDialog");
+        QTimer::singleShot(300, view, [] {
+            QWidget* names = shown_dialog("mvo::kest::dialogs::CustomWingNamesDialog");
+            type_and_keep_focus(names, names->findChild<QLineEdit*>("squadronWing_1"), nullptr, "Typed wing");
+            Since_answer.start();
+            std::raise(Quit_row.signal);
+        });
+        specs->findChild<QPushButton*>("customWingNameButton")->click();
+    } else if (situation == "formwing-typed") {
+        editor->setObjectMarked(object_of_ship("Raider"));
+        modal("actionWingForm", [] {
+            QWidget* wing = shown_dialog("mvo::kest::dialogs::FormWingDialog");
+            type_and_keep_focus(wing, wing->findChild<QLineEdit*>("nameEdit"), nullptr, "Typed wing");
+        });
+    }
+}
+
 void start_quit_row(mvo::kest::KestView* view)
 {
     auto* watcher = new QTimer(view);
@@ -423,6 +589,10 @@ void make_quit_situation(mvo::kest::KestView* view)
             std::fflush(stdout);
             return;
         }
+        if (situation.size() > 6 && situation.compare(situation.size() - 6, 6, "-typed") == 0) {
+            make_typed_situation(view);
+            return;
+        }
         if (situation == "specs-work") {
             action("actionMission_Specs");
             type("mvo::kest::dialogs::MissionSpecDialog", "missionTitle", "Specs of the signal");
@@ -472,6 +642,17 @@ void observe()
                                      });
                     if (Child_case == "sigterm" || Child_case == "sigint") {
                         start_signal_case(view);
+                    } else if (Child_case == "box-kill") {
+                        // The engine's own box, as a user gets it; the test
+                        // ends the editor while it waits for the answer.
+                        QTimer::singleShot(300, view, [] {
+                            Cmdline_noninteractive = false;
+                            std::printf("\nBOX UP\n");
+                            std::fflush(stdout);
+                            report_warning(LOCATION, "A box whose editor is killed");
+                            std::printf("\nBOX ANSWERED\n");
+                            std::fflush(stdout);
+                        });
                     } else if (Child_case.rfind("signal-", 0) == 0) {
                         start_quit_row(view);
                     } else {
@@ -521,6 +702,10 @@ int run_child(const std::string& which, int argc, char** argv)
     const std::string game = make_game_folder(which);
     fs::current_path(game);
     qAddPreRoutine(install_observer);
+    if (Child_case == "box-kill") {
+        // The program's own boxes, not the test programs' answers.
+        dialogs_set_box_provider(dialog_box_provider{nullptr, nullptr});
+    }
     if (Child_case.rfind("signal-", 0) == 0) {
         parse_quit_row();
         if (Quit_row.situation.rfind("engine-box", 0) == 0) {
@@ -867,6 +1052,21 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         {"engine-box-work", "Cancel", "Changes detected", true, nullptr},
         {"engine-box-work", "No", "Changes detected", false, nullptr},
         {"engine-box-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
+        // Each window with a field still being typed into, its focus kept:
+        // what it holds is asked about and kept.
+        {"ships-typed", "Yes+save", "Changes detected|Save As", false, "\"Typed cargo\""},
+        {"ships-cue-typed", "Yes+save", "Changes detected|Save As", false, "( has-time-elapsed 45 )"},
+        {"events-typed", "Yes+Yes+save", "Close|Changes detected|Save As", false, "+Name: Typed event\n"},
+        {"goals-typed", "Yes+Yes+save", "Close|Changes detected|Save As", false, "\"Typed goal event\""},
+        {"specs-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "\"Typed title\""},
+        {"waypoint-typed", "Yes+save", "Changes detected|Save As", false, "$Name: Typed path\n"},
+        {"fiction-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "typed_story.txt"},
+        {"orient-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "4321.000000"},
+        {"wingnames-typed", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "\"Typed wing\""},
+        // The asteroid field's close asks whether to drop the work; Cancel
+        // keeps the editor. A wing not formed yet goes with its dialog.
+        {"asteroid-typed", "Cancel", "Question", true, nullptr},
+        {"formwing-typed", "none", "", false, nullptr},
     };
     struct Run {
         const Row* row;
@@ -925,6 +1125,9 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         if (situation.rfind("file-dialog", 0) == 0) {
             EXPECT_EQ(child.line("DEFERRED"), "1") << r.which << child.output;
         }
+        if (situation.size() > 6 && situation.compare(situation.size() - 6, 6, "-typed") == 0) {
+            EXPECT_EQ(child.line("FOCUSED"), "1") << r.which << child.output;
+        }
         if (situation.rfind("engine-box", 0) == 0) {
             EXPECT_EQ(child.line("ENGINE"), "BOX Warning!") << r.which << child.output;
             EXPECT_NE(child.output.find("\nBOX ANSWERED\n"), std::string::npos) << r.which << child.output;
@@ -937,6 +1140,234 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
             EXPECT_FALSE(fs::exists(saved)) << r.which;
         }
     }
+}
+
+// What the editor hands the box helper comes back as it was; bytes the
+// editor would not have written are refused, however they are cut.
+TEST(EngineBoxRequest, ComesBackAsWrittenAndGarbledBytesAreRefused)
+{
+    mvo::kest::BoxRequest request;
+    request.flags = SDL_MESSAGEBOX_WARNING;
+    request.title = "Warning!";
+    request.message = std::string("two\nlines, a colon: and a NUL \0 inside", 38);
+    request.buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Exit"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "Continue"}, {0, -2147483647 - 1, ""}};
+    const std::string bytes = mvo::kest::encodeBoxRequest(request);
+    mvo::kest::BoxRequest read;
+    ASSERT_TRUE(mvo::kest::decodeBoxRequest(bytes, read));
+    EXPECT_FALSE(read.simple);
+    EXPECT_EQ(read.flags, request.flags);
+    EXPECT_EQ(read.title, request.title);
+    EXPECT_EQ(read.message, request.message);
+    ASSERT_EQ(read.buttons.size(), request.buttons.size());
+    for (std::size_t i = 0; i < read.buttons.size(); ++i) {
+        EXPECT_EQ(read.buttons[i].flags, request.buttons[i].flags) << i;
+        EXPECT_EQ(read.buttons[i].id, request.buttons[i].id) << i;
+        EXPECT_EQ(read.buttons[i].text, request.buttons[i].text) << i;
+    }
+    mvo::kest::BoxRequest simple;
+    simple.simple = true;
+    simple.title = "Information";
+    ASSERT_TRUE(mvo::kest::decodeBoxRequest(mvo::kest::encodeBoxRequest(simple), read));
+    EXPECT_TRUE(read.simple);
+    EXPECT_TRUE(read.buttons.empty());
+
+    // Every cut of the bytes, and each byte changed.
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        EXPECT_FALSE(mvo::kest::decodeBoxRequest(bytes.substr(0, length), read)) << length;
+    }
+    EXPECT_FALSE(mvo::kest::decodeBoxRequest(bytes + "0:", read));
+    // An empty input, another magic, a field cut short, a length beyond the
+    // bytes, a flag that is no 0 or 1, too many buttons, flags beyond 32 bits.
+    const std::string garbled[] = {"", "10:kest-box-2", "10:kest-box-11:0", "99999999:", "10:kest-box-11:21:0",
+        "10:kest-box-11:01:08:Warning!0:2:17", "10:kest-box-11:011:42949672960:0:0:0:"};
+    for (const std::string& text : garbled) {
+        EXPECT_FALSE(mvo::kest::decodeBoxRequest(text, read)) << text;
+    }
+    EXPECT_TRUE(mvo::kest::decodeBoxRequest("10:kest-box-11:01:08:Warning!0:1:0", read));
+}
+
+namespace {
+
+// A process as /proc shows it: its parent, its state and when it started
+// (which tells it from a later process of the same number).
+struct ProcessEntry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    char state = '?';
+    unsigned long long started = 0;
+};
+
+bool read_process(pid_t pid, ProcessEntry& entry)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The name between the parentheses may hold anything.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return false;
+    }
+    std::istringstream fields(text.substr(close + 1));
+    entry.pid = pid;
+    fields >> entry.state >> entry.parent;
+    std::string skipped;
+    for (int field = 5; field < 22; ++field) {
+        fields >> skipped;
+    }
+    fields >> entry.started;
+    return static_cast<bool>(fields);
+}
+
+// The process and every process below it.
+std::vector<ProcessEntry> process_tree(pid_t top)
+{
+    std::vector<ProcessEntry> all;
+    for (const auto& dir : fs::directory_iterator("/proc")) {
+        const std::string name = dir.path().filename().string();
+        ProcessEntry entry;
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit) &&
+            read_process(static_cast<pid_t>(std::stol(name)), entry)) {
+            all.push_back(entry);
+        }
+    }
+    std::vector<ProcessEntry> tree;
+    for (const ProcessEntry& entry : all) {
+        if (entry.pid == top) {
+            tree.push_back(entry);
+        }
+    }
+    for (std::size_t next = 0; next < tree.size(); ++next) {
+        for (const ProcessEntry& entry : all) {
+            if (entry.parent == tree[next].pid) {
+                tree.push_back(entry);
+            }
+        }
+    }
+    return tree;
+}
+
+bool still_runs(const ProcessEntry& entry)
+{
+    ProcessEntry now;
+    return read_process(entry.pid, now) && now.started == entry.started && now.state != 'Z' && now.state != 'X';
+}
+
+// A font of the test's own for the X server's core fonts, which the system
+// box library draws its text with: every printable ASCII character a filled
+// 6 by 12 cell, under the names the library asks for (Latin-1 and Unicode).
+std::string write_box_font(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    std::ostringstream bdf;
+    bdf << "STARTFONT 2.1\nFONT -kest-box-medium-r-normal--12-120-75-75-p-60-iso8859-1\nSIZE 12 75 75\n"
+           "FONTBOUNDINGBOX 6 12 0 -2\nSTARTPROPERTIES 3\nFONT_ASCENT 10\nFONT_DESCENT 2\nDEFAULT_CHAR 32\n"
+           "ENDPROPERTIES\nCHARS 95\n";
+    for (int c = 32; c < 127; ++c) {
+        bdf << "STARTCHAR c" << c << "\nENCODING " << c << "\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 6 12 0 -2\nBITMAP\n";
+        for (int row = 0; row < 12; ++row) {
+            bdf << (c == ' ' ? "00\n" : "FC\n");
+        }
+        bdf << "ENDCHAR\n";
+    }
+    bdf << "ENDFONT\n";
+    kest::testing::write_file((folder / "box.bdf").string(), bdf.str());
+    kest::testing::write_file((folder / "fonts.dir").string(),
+        "2\nbox.bdf -kest-box-medium-r-normal--12-120-75-75-p-60-iso8859-1\n"
+        "box.bdf -kest-box-medium-r-normal--12-120-75-75-p-60-iso10646-1\n");
+    return folder.string();
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : "|") + name;
+    }
+    return text;
+}
+
+} // namespace
+
+// The engine's box is its own process tree below the editor. An editor ended
+// by SIGKILL, which it cannot answer, takes the whole tree with it, and with
+// the tree every window it had on the X server: none is left on the screen.
+TEST(EditorProgram, TheEngineBoxGoesWithTheEditorHoweverTheEditorEnds)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    kest::testing::OwnXServer server(write_box_font(fs::current_path() / "box-fonts"));
+    if (!server.running()) {
+        GTEST_SKIP() << "no X server of the test's own";
+    }
+    const TopWindows display;
+    ASSERT_TRUE(display.connected());
+
+    // Processes left without a parent come to this one, which reaps them.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string output_path = (fs::current_path() / "box-kill.out").string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const pid_t editor = ::fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+        ::execl(self.c_str(), self.c_str(), "--child", "box-kill", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool editor_reaped = false;
+    const auto reap = [&] {
+        for (pid_t pid; (pid = ::waitpid(-1, nullptr, WNOHANG)) > 0;) {
+            editor_reaped = editor_reaped || pid == editor;
+        }
+    };
+
+    std::vector<std::string> windows;
+    const bool box_up = kest::testing::wait_until(
+        [&] {
+            windows = display.names();
+            return std::find(windows.begin(), windows.end(), "Warning!") != windows.end();
+        },
+        60000, 50);
+    const std::vector<ProcessEntry> tree = process_tree(editor);
+    ::kill(editor, SIGKILL);
+    EXPECT_TRUE(box_up) << joined(windows) << kest::testing::read_file(output_path);
+    // The editor, the box helper and the process the box library forks.
+    EXPECT_GE(tree.size(), 3u);
+
+    std::vector<ProcessEntry> left;
+    kest::testing::wait_until(
+        [&] {
+            reap();
+            left.clear();
+            std::copy_if(tree.begin(), tree.end(), std::back_inserter(left), still_runs);
+            return left.empty();
+        },
+        kest::testing::Wait_limit_ms, 20);
+    for (const ProcessEntry& entry : left) {
+        ADD_FAILURE() << "process " << entry.pid << " of the box's tree still runs";
+    }
+    kest::testing::wait_until(
+        [&] {
+            windows = display.names();
+            return windows.empty();
+        },
+        kest::testing::Wait_limit_ms, 20);
+    EXPECT_TRUE(windows.empty()) << joined(windows);
+
+    // Nothing of the tree outlives the test.
+    for (const ProcessEntry& entry : left) {
+        ::kill(entry.pid, SIGKILL);
+    }
+    kest::testing::wait_until(
+        [&] {
+            reap();
+            return editor_reaped && std::none_of(tree.begin(), tree.end(), still_runs);
+        },
+        kest::testing::Wait_limit_ms, 20);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(EditorProgram, TheEmptyViewShowsGridAndCompass)

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -273,6 +274,52 @@ TEST_F(Commands, ViewCommandsLeaveOutAPlaceThatIsNoFiniteNumber)
     EXPECT_TRUE(finite_camera());
     click("actionOrbitSelected");
     EXPECT_TRUE(std::isnan(Objects[lost].pos.x)) << "the place is kept as read";
+}
+
+// Orbit turns the camera to the current object however far it lies: the
+// camera's forward vector is a unit vector towards it. An object at no
+// finite place leaves the camera as it was, with a word.
+TEST_F(Commands, OrbitTurnsTheCameraToAFarObjectOrSaysWhyNot)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        vec3d place;
+        bool turns;
+    } cases[] = {
+        {v(1e20f, 0, 0), true},    {v(-3e38f, 3e38f, 3e38f), true},
+        {v(0, -FLT_MAX, 0), true}, {v(FLT_MAX, FLT_MAX, FLT_MAX), true},
+        {v(inf, 0, 0), false},     {v(0, 0, nan), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place.x << ", " << c.place.y << ", " << c.place.z);
+        const int ship = wedge(c.place);
+        look(v(0, 0, -100));
+        editor.clearAllMarks();
+        editor.selectCurrentObject(ship);
+        provider.boxes.clear();
+        const matrix before = view->camera_orient;
+        click("actionOrbitSelected");
+        EXPECT_TRUE(view->orbit_selected);
+        const vec3d& forward = view->camera_orient.fvec;
+        if (c.turns) {
+            const double len =
+                std::sqrt(static_cast<double>(forward.x) * forward.x + static_cast<double>(forward.y) * forward.y +
+                          static_cast<double>(forward.z) * forward.z);
+            EXPECT_NEAR(len, 1.0, 1e-5);
+            const double toward = static_cast<double>(c.place.x) * forward.x +
+                                  static_cast<double>(c.place.y) * forward.y +
+                                  (static_cast<double>(c.place.z) + 100.0) * forward.z;
+            EXPECT_GT(toward, 0.0);
+            EXPECT_TRUE(provider.boxes.empty());
+        } else {
+            EXPECT_TRUE(same_matrix(before, view->camera_orient));
+            EXPECT_EQ(provider.boxes.size(), 1u);
+        }
+        idle();
+        EXPECT_TRUE(vm_vec_is_finite(&view->camera_pos));
+        click("actionOrbitSelected");
+    }
 }
 
 TEST_F(Commands, ZoomOrbitSaveAndLevel)

@@ -4,6 +4,7 @@
 #include "kest_testing.h"
 #include "test_machine.h"
 #include "editor_test_support.h"
+#include "ui/pending_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     kest::testing::close_forgotten_boxes();
+    // As in the editor, whose main window installs it: a window's close
+    // first takes the text still being typed into its focused field.
+    mvo::kest::takePendingEditsOnClose();
 
     class Tables : public ::testing::Environment {
     public:

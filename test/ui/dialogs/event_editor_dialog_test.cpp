@@ -748,6 +748,16 @@ TEST_F(EventEditorTest, AFileNameTheFileCannotKeepIsRefusedWhereTyped)
     // Blanks at the ends, which the reader drops, are left out.
     wave->setEditText("two words.ogg ");
     EXPECT_EQ(dialog->message(0).wave_info.name, "two words.ogg");
+    // Typed key by key, a blank inside a name stays, in the field and in
+    // the message: the one before the next word comes at the name's end.
+    for (QComboBox* combo : {wave, animation}) {
+        SCOPED_TRACE(combo == wave ? "voice" : "animation");
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, "voice/my wave.ogg");
+        EXPECT_EQ(combo->currentText(), "voice/my wave.ogg");
+    }
+    EXPECT_EQ(dialog->message(0).wave_info.name, "voice/my wave.ogg");
+    EXPECT_EQ(dialog->message(0).avi_info.name, "voice/my wave.ogg");
 }
 
 TEST_F(EventEditorTest, DoubleClicksStepThroughAMessagesUses)

@@ -294,8 +294,8 @@ TEST_F(MissionSpecDialogTest, ListsComeFromTheEngineTables)
     ASSERT_GE(fighter, 0);
     const auto classFlags = Ship_info[big].flags;
     Ship_info[big].flags.set(Ship::Class_Flags::Capital);
-    Ships[Objects[editor_test::make_ship("Alpha 1")].instance].ship_info_index = fighter;
-    Ships[Objects[editor_test::make_ship("Orion")].instance].ship_info_index = big;
+    editor_test::make_ship("Alpha 1", OBJ_SHIP, fighter);
+    editor_test::make_ship("Orion", OBJ_SHIP, big);
 
     Personas.clear();
     for (const auto& p : {std::make_pair("Wingman", PERSONA_FLAG_WINGMAN),

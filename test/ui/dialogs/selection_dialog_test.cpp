@@ -161,6 +161,19 @@ TEST_F(SelectionList, AnItemIsFoundByItsExactObjectNumber)
     EXPECT_EQ(editor.getNumMarked(), 1);
 }
 
+// The ships, starts, wings and paths the dialog tests make by hand are ones
+// the program could make: the view draws them, labels and all.
+TEST_F(SelectionList, TheObjectsMadeByHandAreOnesTheViewDraws)
+{
+    const int r1 = editor_test::make_ship("Red 1");
+    const int r2 = editor_test::make_ship("Red 2");
+    editor_test::make_ship("Alpha 1", OBJ_START);
+    path("Nav", 2);
+    makeWing(0, "Red", {r1, r2});
+    editor.setObjectMarked(r2);
+    editor_test::expect_view_draws(editor, *view);
+}
+
 TEST_F(SelectionList, AChosenWingReplacesOtherWingsAndPaths)
 {
     const int r1 = editor_test::make_ship("Red 1");

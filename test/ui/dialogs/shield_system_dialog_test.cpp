@@ -55,8 +55,7 @@ protected:
 
     void ship(int shipClass, int team, bool noShields)
     {
-        const int obj = editor_test::make_ship(("S" + std::to_string(ships.size())).c_str());
-        Ships[Objects[obj].instance].ship_info_index = shipClass;
+        const int obj = editor_test::make_ship(("S" + std::to_string(ships.size())).c_str(), OBJ_SHIP, shipClass);
         Ships[Objects[obj].instance].team = team;
         Objects[obj].flags.set(Object::Object_Flags::No_shields, noShields);
         ships.push_back(obj);

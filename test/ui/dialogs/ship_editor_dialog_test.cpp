@@ -109,9 +109,8 @@ protected:
     // A ship (or player start) of the class; its ship index.
     int ship(const char* name, int shipClass = 0, bool mark = true, int type = OBJ_SHIP)
     {
-        const int obj = editor_test::make_ship(name, type);
+        const int obj = editor_test::make_ship(name, type, shipClass);
         const int s = Objects[obj].instance;
-        Ships[s].ship_info_index = shipClass;
         Ships[s].wingnum = -1;
         Ships[s].team = 0;
         if (mark) {
@@ -396,7 +395,9 @@ TEST_F(ShipEditorDialogTest, ArrivalCueEditsSurviveFieldEditsAndReachTheShip)
 
 TEST_F(ShipEditorDialogTest, LocationsAndTheirTargets)
 {
-    // One class whose model has a docking bay, one without a model.
+    // One class whose model has a docking bay, one without a model (every
+    // sample model has one: the class's model is dropped once its ships are
+    // made).
     int bayClass = -1;
     int bayModel = -1;
     for (std::size_t i = 0; i < Ship_info.size() && bayClass < 0; ++i) {
@@ -417,13 +418,12 @@ TEST_F(ShipEditorDialogTest, LocationsAndTheirTargets)
             Ship_info[plainClass].model_num = plain;
         }
     } saved{bayClass, plainClass, Ship_info[bayClass].model_num, Ship_info[plainClass].model_num};
-    Ship_info[bayClass].model_num = bayModel;
-    Ship_info[plainClass].model_num = -1;
-
     const int edited = ship("Edited", plainClass);
     const int carrier = ship("Carrier", bayClass);
     ship("Plain", plainClass, false);
     const int otherCarrier = ship("Other carrier", bayClass, false);
+    Ship_info[bayClass].model_num = bayModel;
+    Ship_info[plainClass].model_num = -1;
     editor.unmarkObject(Ships[carrier].objnum);
     Ships[edited].arrival_location = ARRIVE_AT_LOCATION;
 

@@ -1378,10 +1378,6 @@ int ship_get_maximum_speed(lua_State* L)
     return ade_args_push(L, "f", ets_max_speed_at(handle.objp, energy));
 }
 
-// Beyond this an index cannot come from any distribution, and summing or
-// stepping through it would overflow or take forever.
-constexpr int Ets_index_limit = 1 << 16;
-
 int ship_ets_set_indexes(lua_State* L)
 {
     object_handle handle;
@@ -1391,11 +1387,6 @@ int ship_ets_set_indexes(lua_State* L)
     if (!ade_args_read(L, "oiii", l_Ship().value_target(&handle), &engine, &shield, &weapon) ||
         !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
-    }
-    for (int index : {engine, shield, weapon}) {
-        if (index < -Ets_index_limit || index > Ets_index_limit) {
-            return ade_args_push(L, "b", false);
-        }
     }
     int levels[3];
     levels[ETS_WEAPONS] = weapon;

@@ -1,6 +1,7 @@
 #include "mission/dialogs/ObjectOrientEditorDialogModel.h"
 
 #include "mission/Editor.h"
+#include "mission/places.h"
 #include "mission/util.h"
 
 #include "globalincs/pstypes.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace mvo {
 namespace kest {
@@ -97,20 +99,21 @@ void ObjectOrientEditorDialogModel::turnObject(object* objp) const
     if (objp->type == OBJ_WAYPOINT || !point_to) {
         return;
     }
-    vec3d direction;
+    const vec3d* target = &location;
     if (point_to_mode == 0) {
         if (point_to_object < 0) {
             return;
         }
-        vm_vec_sub(&direction, &Objects[point_to_object].pos, &objp->pos);
+        target = &Objects[point_to_object].pos;
     } else {
         Assertion(point_to_mode == 1, "Unknown orientation mode %d", point_to_mode);
-        vm_vec_sub(&direction, &location, &objp->pos);
     }
-    if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f) {
+    // In double: far places have no float squares, and their difference may
+    // be no float. The same place gives no direction.
+    vec3d direction;
+    if (!unitDirection(objp->pos, *target, &direction)) {
         return;
     }
-    vm_vec_normalize(&direction);
     vm_vector_2_matrix(&objp->orient, &direction);
 }
 
@@ -139,21 +142,58 @@ bool ObjectOrientEditorDialogModel::commit()
         }
     }
 
-    // An axis left as it was moves nothing, an infinite or undefined one too;
-    // a typed value for an axis that is no finite number moves the current
-    // object alone there, as no offset from it exists.
+    // An axis left as it was moves nothing. The current object takes each
+    // typed coordinate as it stands; the other marked objects move by the
+    // offset, worked out in double (a far place minus a typed one may be no
+    // float), unless the offset is no number (an axis whose place was no
+    // finite number gives none). A move that would put an object past the
+    // float range is refused, and nothing moves.
     const int current_obj = _editor->currentObject;
     const vec3d current = Objects[current_obj].pos;
-    vec3d offset;
-    bool own_axis[3] = {false, false, false};
+    Place offset;
+    double* const offset_axes[3] = {&offset.x, &offset.y, &offset.z};
+    bool changed[3] = {false, false, false};
     for (int axis = 0; axis < 3; ++axis) {
         const float typed = position.a1d[axis];
         const float was = current.a1d[axis];
-        const bool same = typed == was || (std::isnan(typed) && std::isnan(was));
-        offset.a1d[axis] = same ? 0.0f : typed - was;
-        if (!std::isfinite(offset.a1d[axis])) {
-            offset.a1d[axis] = 0.0f;
-            own_axis[axis] = !same;
+        changed[axis] = !(typed == was || (std::isnan(typed) && std::isnan(was)));
+        const double by = changed[axis] ? static_cast<double>(typed) - was : 0.0;
+        *offset_axes[axis] = std::isfinite(by) ? by : 0.0;
+    }
+    const auto moved_place = [&](const object* objp, vec3d* place) {
+        if (OBJ_INDEX(objp) == current_obj) {
+            for (int axis = 0; axis < 3; ++axis) {
+                place->a1d[axis] = changed[axis] ? position.a1d[axis] : current.a1d[axis];
+            }
+            return true;
+        }
+        // Each axis on its own: one whose place is no finite number stays as
+        // read, and the others still move.
+        Place moved = toPlace(objp->pos) + offset;
+        double* const moved_axes[3] = {&moved.x, &moved.y, &moved.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!std::isfinite(objp->pos.a1d[axis])) {
+                *moved_axes[axis] = 0.0;
+            }
+        }
+        vec3d result;
+        if (!toFloat(moved, &result)) {
+            return false;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            place->a1d[axis] = std::isfinite(objp->pos.a1d[axis]) ? result.a1d[axis] : objp->pos.a1d[axis];
+        }
+        return true;
+    };
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        vec3d place;
+        if (is_marked(objp) && !moved_place(objp, &place)) {
+            showButtonDialog(DialogType::Error, "Position",
+                             std::string("Moving the marked objects by this offset would put ") +
+                                 object_name(OBJ_INDEX(objp)) +
+                                 " beyond the largest place a mission can hold. Nothing was moved.",
+                             MessageButtons({MessageButton::Ok}));
+            return false;
         }
     }
 
@@ -163,14 +203,7 @@ bool ObjectOrientEditorDialogModel::commit()
         }
         const vec3d old_pos = objp->pos;
         const matrix old_orient = objp->orient;
-        vm_vec_add_in_place(&objp->pos, &offset);
-        if (OBJ_INDEX(objp) == current_obj) {
-            for (int axis = 0; axis < 3; ++axis) {
-                if (own_axis[axis]) {
-                    objp->pos.a1d[axis] = position.a1d[axis];
-                }
-            }
-        }
+        moved_place(objp, &objp->pos);
         turnObject(objp);
         // Each object moved or turned tells of itself; one left as it was
         // changes nothing.

@@ -190,8 +190,8 @@ void WaypointEditorDialogModel::checkCurrentWaypoint() const
 WaypointEditorDialogModel::WaypointEditorDialogModel(QObject* parent, EditorViewport* viewport)
     : AbstractDialogModel(parent, viewport)
 {
-    connect(_editor, &Editor::currentObjectChanged, this, &WaypointEditorDialogModel::initializeData);
-    connect(_editor, &Editor::objectMarkingChanged, this, &WaypointEditorDialogModel::initializeData);
+    connect(_editor, &Editor::currentObjectChanged, this, &WaypointEditorDialogModel::followCurrentObject);
+    connect(_editor, &Editor::objectMarkingChanged, this, &WaypointEditorDialogModel::followCurrentObject);
     connect(_editor, &Editor::missionChanged, this, &WaypointEditorDialogModel::initializeData);
     initializeData();
 }
@@ -228,16 +228,52 @@ void WaypointEditorDialogModel::initializeData()
     checkCurrentWaypoint();
 
     jump_node* node = nullptr;
+    _shownPath = nullptr;
+    _shownJumpNode = nullptr;
     if (waypoint_list* path = current_path(_editor)) {
         _currentName = path->get_name();
+        _shownPath = path;
     } else if (query_valid_object(current) && Objects[current].type == OBJ_JUMP_NODE &&
                (node = jump_node_of_object(current)) != nullptr) {
         _currentName = node->get_name();
+        _shownJumpNode = node;
     } else {
         _currentName.clear();
         _enabled = false;
     }
     emit modelChanged();
+}
+
+void WaypointEditorDialogModel::followCurrentObject()
+{
+    // A name typed for the path or jump node shown is its own, also when
+    // the editor moves on before the window lost the activation.
+    if (!_committing) {
+        commit();
+    }
+    initializeData();
+}
+
+waypoint_list* WaypointEditorDialogModel::shownPath() const
+{
+    // The lists keep their elements in place: one still in its list is the
+    // one shown, whatever came or went beside it.
+    for (waypoint_list& path : Mission_waypoint_lists) {
+        if (&path == _shownPath) {
+            return &path;
+        }
+    }
+    return nullptr;
+}
+
+jump_node* WaypointEditorDialogModel::shownJumpNode() const
+{
+    for (jump_node& node : Jump_nodes) {
+        if (&node == _shownJumpNode) {
+            return &node;
+        }
+    }
+    return nullptr;
 }
 
 void WaypointEditorDialogModel::setCurrentName(const std::string& name)
@@ -316,22 +352,22 @@ bool WaypointEditorDialogModel::commit()
     _committing = true;
     _bypassErrors = false;
 
-    const int current = _editor->currentObject;
     checkCurrentWaypoint();
 
+    // The path or jump node the name was shown for, which the editor's
+    // current object may have left already.
     bool result = true;
-    if (current_path(_editor) != nullptr) {
-        result = commitPathName();
-    } else if (query_valid_object(current) && Objects[current].type == OBJ_JUMP_NODE) {
-        result = commitJumpNodeName();
+    if (waypoint_list* path = shownPath()) {
+        result = commitPathName(path);
+    } else if (jump_node* node = shownJumpNode()) {
+        result = commitJumpNodeName(node);
     }
     _committing = false;
     return result;
 }
 
-bool WaypointEditorDialogModel::commitPathName()
+bool WaypointEditorDialogModel::commitPathName(waypoint_list* path)
 {
-    waypoint_list* path = current_path(_editor);
     // The name field holds 31 bytes: a longer name is cut before it is checked.
     const std::string fitted = fitted_name(_currentName);
     if (fitted != _currentName) {
@@ -374,13 +410,8 @@ bool WaypointEditorDialogModel::commitPathName()
     return true;
 }
 
-bool WaypointEditorDialogModel::commitJumpNodeName()
+bool WaypointEditorDialogModel::commitJumpNodeName(jump_node* node)
 {
-    jump_node* node = jump_node_of_object(_editor->currentObject);
-    Assertion(node != nullptr, "m_objnum != -1");
-    if (node == nullptr) {
-        return true;
-    }
     const std::string fitted = fitted_name(_currentName);
     if (fitted != _currentName) {
         setCurrentName(fitted);

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+class waypoint_list;
+class jump_node;
+
 namespace mvo {
 namespace kest {
 namespace dialogs {
@@ -59,14 +62,24 @@ private:
     void updateElementList();
     // The current waypoint must lie on the editor's current path.
     void checkCurrentWaypoint() const;
-    bool commitPathName();
-    bool commitJumpNodeName();
+    // Commits what is pending, then takes the editor's new current object.
+    void followCurrentObject();
+    // The path or jump node whose name the model holds, while it is still
+    // one of the mission's; null otherwise.
+    waypoint_list* shownPath() const;
+    jump_node* shownJumpNode() const;
+    bool commitPathName(waypoint_list* path);
+    bool commitJumpNodeName(jump_node* node);
     // A new name the mission file cannot keep (see name_file_problem) is
     // refused as a conflict is: message takes what it holds as %1, OK
     // restores oldName; true when the commit must stop.
     bool refuseFileProblem(const QString& message, const char* oldName, const std::string& title);
 
     std::string _currentName;
+    // The path or jump node shown; compared only, never followed, until it
+    // is found in its list again.
+    const waypoint_list* _shownPath = nullptr;
+    const jump_node* _shownJumpNode = nullptr;
     int _currentElementId = -1;
     bool _enabled = false;
     std::vector<Element> _elements;

@@ -100,6 +100,9 @@ private:
     void browseWave();
     void browseAnimation();
     void matchPersonaToWave();
+    // Shows the current message's persona and animation again, leaving the
+    // other fields as they are.
+    void showPersonaAndAnimation();
     void playWave();
     void stopWave();
     void findMessageUses(QListWidgetItem* item);

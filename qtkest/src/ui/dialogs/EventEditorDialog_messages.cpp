@@ -115,7 +115,9 @@ void EventEditorDialog::setUpMessages()
         const std::string name = media_name(text);
         m_messages[m_cur_msg].wave_info.name = is_valid_filename_text(name.c_str()) ? name : "";
         matchPersonaToWave();
-        setCurrentMessage(m_cur_msg);
+        // The naming rule may choose the persona and the animation; the wave's
+        // own field keeps what is typed (a blank before the next word too).
+        showPersonaAndAnimation();
     });
     connect(ui->messageName, &QLineEdit::textChanged, this, &EventEditorDialog::renameMessage);
     connect(ui->messageContent, &QPlainTextEdit::textChanged, this, [this]() {
@@ -219,6 +221,21 @@ void EventEditorDialog::setCurrentMessage(int message)
                                          ui->btnBrowseWave, ui->waveCombo, ui->btnDeleteMsg, ui->personaCombo,
                                          ui->messageTeamCombo}) {
         widget->setEnabled(enabled);
+    }
+}
+
+void EventEditorDialog::showPersonaAndAnimation()
+{
+    if (m_cur_msg < 0) {
+        return;
+    }
+    const mission_message& current = m_messages[m_cur_msg];
+    const QSignalBlocker persona(ui->personaCombo);
+    const QSignalBlocker animation(ui->aniCombo);
+    ui->personaCombo->setCurrentIndex(current.persona_index + 1);
+    const QString name = QString::fromStdString(current.avi_info.name);
+    if (ui->aniCombo->currentText() != name) {
+        ui->aniCombo->setEditText(name);
     }
 }
 

@@ -49,6 +49,13 @@ MissionGoalsDialog::MissionGoalsDialog(QWidget* parent, EditorViewport* viewport
     ui->helpTextBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     connect(this, &QDialog::accepted, _model.get(), &MissionGoalsDialogModel::commit);
+    // The model tells of a change of the goals' own fields; a formula edited
+    // in the tree is a change of the mission too.
+    connect(this, &QDialog::accepted, this, [this]() {
+        if (m_modified) {
+            emit _viewport->editor->missionChanged();
+        }
+    });
     connect(this, &QDialog::rejected, _model.get(), &MissionGoalsDialogModel::discard);
     // Another mission (a new or an opened one): the working goals belonged to
     // the one before. The window closes without committing or asking.

@@ -5,6 +5,7 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/ShipEditorDialogModel.h"
+#include "ui/pending_edit.h"
 #include "ui/util.h"
 
 #include "ai/ai.h"
@@ -249,6 +250,10 @@ void ShipEditorDialog::handOverCues()
 
 void ShipEditorDialog::commitEdits()
 {
+    // A field still being typed into (the cargo, a number in a cue tree)
+    // hands its text over first: the marking can change, or the window
+    // close, while the field has the focus.
+    takePendingEdit(this);
     handOverCues();
     _model->commit();
 }

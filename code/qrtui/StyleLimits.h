@@ -1,0 +1,149 @@
+// The bounds a document's style sheets are held to before litehtml reads
+// them. litehtml's CSS reader recurses once per nested at-rule, bracket and
+// compound selector and copies the rest of the text at each level; its
+// matcher tries every ancestor (and every earlier sibling) again for each
+// further descendant (sibling) combinator of a selector, and every element
+// that a rule matches parses the rule's declarations again and keeps every
+// property name they set. So a sheet is cut (the rules before the cut are
+// kept, one error is logged) where it passes the size of a sheet, the nesting
+// of brackets, the compound selectors of a selector, the property names of a
+// document, or the styling work that the document's elements and the sheets
+// before it leave. A declaration that uses var() is left out: litehtml
+// substitutes a variable's value as long as it finds one, so a variable that
+// names itself, directly or through others, never ends. Imports are followed
+// by the same rules, without a cycle and within a document's budget of
+// imports. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qrtui {
+
+// What the styling work of a selector depends on in a document's elements,
+// gathered by the pass over the document's text. Depths and sibling positions
+// count what litehtml makes of the text: the elements html and body it adds
+// and one element for each word and each blank of the text.
+struct ElementShape {
+    // Per number of combinators k (0 to Max_compound_selectors - 1), the sum
+    // over the elements of (depth + k choose k), and of (position among the
+    // siblings + k choose k): how often litehtml's matcher looks at an element
+    // for a selector with k descendant (general sibling) combinators.
+    static constexpr int Orders = 32;
+    std::array<double, Orders> by_depth {};
+    std::array<double, Orders> by_position {};
+    // Elements (start tags, with the html, head and body litehtml adds).
+    double elements = 3.0;
+    // The most children (elements, words and blanks) of one element.
+    double widest = 1.0;
+
+    // Counts an element at depth (ancestors) and position (earlier
+    // siblings); weight is what one look at it costs (1 for an element
+    // without classes).
+    void AddElement(std::size_t depth, std::size_t position, double weight);
+    void AddChildren(std::size_t count);
+};
+
+class StyleLimits {
+public:
+    // A sheet (as written, after its comments are taken out) is at most this
+    // large: litehtml copies what follows at every level of nesting.
+    static constexpr std::size_t Max_sheet_size = 128u * 1024u;
+    // Brackets of each kind ({, ( and [) nest at most this deep: at-rules,
+    // functions and the arguments of pseudo-classes are read recursively.
+    static constexpr int Max_bracket_nesting = 16;
+    // A selector has at most this many compound selectors.
+    static constexpr int Max_compound_selectors = ElementShape::Orders;
+    // The sheets of a document set at most this many property names: every
+    // element keeps each name that the rules matching it set.
+    static constexpr std::size_t Max_property_names = 256;
+    // A document imports at most this many sheets (links and @import), of at
+    // most this many bytes together.
+    static constexpr int Max_imports = 32;
+    static constexpr std::size_t Max_imported_size = 256u * 1024u;
+    // The tables of a document have at most this many cells together, each
+    // table counted as its rows times its widest row: litehtml keeps a cell
+    // for every place of a table's grid. Elements made tables by a sheet or a
+    // style are counted as if every element were a row as wide as the widest.
+    static constexpr double Max_table_cells = 1024.0 * 1024.0;
+    // The styling work of a document: for every rule, how often the matcher
+    // looks at an element for its selectors (weighed by their length, the
+    // classes of the element, and the number of siblings for the
+    // pseudo-classes and combinators that count them) and, for every element
+    // as if the rule matched it, the match and the bytes of its declarations.
+    // A unit is about 30 ns of litehtml's work in a debug build.
+    static constexpr double Max_styling_work = 32.0 * 1024.0 * 1024.0;
+
+    // A selector as the matcher sees it.
+    struct Selector {
+        int compounds = 0;
+        int descendant = 0;
+        int general_sibling = 0;
+        // Adjacent sibling combinators and sibling-counting pseudo-classes.
+        int sibling_counts = 0;
+        std::size_t length = 0;
+    };
+
+    StyleLimits() = default;
+
+    // The shape of the document the sheets are for. Call before the checks.
+    void SetShape(const ElementShape& shape) { m_shape = shape; }
+
+    // The sheet (a style element's text or an imported file) cut to the
+    // bounds, for litehtml. name and first_line place it in errors.
+    std::string CheckSheet(const std::string& text, const std::string& name, int first_line = 1);
+    // A style attribute's declarations, brackets bounded and var() left out.
+    static std::string CheckDeclarations(const std::string& text, const std::string& where);
+    // Whether declarations set a display that makes a table or a part of one.
+    static bool DeclaresTable(const std::string& declarations);
+    // The declarations with such displays left out when the document's
+    // shape admits no tables of any shape.
+    std::string CheckTables(const std::string& declarations, const std::string& where);
+    // What litehtml is given for a sheet it imports (a link or an @import):
+    // the sheet checked, or an empty sheet with a logged error when it is
+    // being imported already, cannot be read, or passes the imports of the
+    // document.
+    std::string ImportSheet(const std::string& path);
+
+    // The styling work of elements added later (markup set into an element)
+    // under the sheets checked so far.
+    double WorkFor(const ElementShape& added) const;
+
+private:
+    struct Scan;
+    // The rules litehtml keeps, by the number of descendant and of general
+    // sibling combinators of their selectors.
+    struct Bucket {
+        double weight = 0.0;
+        double sibling_scans = 0.0;
+    };
+    struct Import {
+        std::string path;
+        std::vector<std::string> children;
+        std::size_t next = 0;
+    };
+
+    bool TablesFit() const;
+    double SelectorWork(const Selector& selector, const ElementShape& shape) const;
+    double RuleWork(const std::vector<Selector>& selectors, std::size_t declarations) const;
+    void Keep(const std::vector<Selector>& selectors, std::size_t declarations);
+    std::vector<std::string> ImportPath() const;
+
+    ElementShape m_shape;
+    double m_work = 0.0;
+    std::map<std::pair<int, int>, Bucket> m_buckets;
+    double m_declaration_bytes = 0.0;
+    std::set<std::string> m_property_names;
+    bool m_tables_reported = false;
+    int m_imports = 0;
+    std::size_t m_imported_size = 0;
+    // The imports litehtml is reading, outermost first, each with the imports
+    // its text holds: litehtml reads them depth first, in order.
+    std::vector<Import> m_import_stack;
+};
+
+} // namespace qrtui

@@ -1,0 +1,466 @@
+// The bounds a document and its style sheets are held to before litehtml
+// reads them: inputs that litehtml would recurse on without end, or spend
+// more than linear time and memory on, load with what comes before their cut
+// and one logged error for each bound they pass, on the program's smallest
+// thread stack and in bounded memory; imports follow no cycle and stay within
+// a document's count and size; every bound keeps what lies just within it.
+#include "qrtui_fixture.h"
+
+#include "qrtui/DocumentParser.h"
+#include "qrtui/StyleLimits.h"
+
+#include "forked_process.h"
+#include "kest_testing.h"
+#include "thread_stack.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using namespace qrtui_testing;
+using qrtui::DocumentParser;
+using qrtui::StyleLimits;
+
+std::string repeated(const std::string& part, int count)
+{
+    std::string text;
+    text.reserve(part.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        text += part;
+    }
+    return text;
+}
+
+// A style rule and an element that come before every cut.
+const std::string Before_rule = "#before{color:#010203}";
+const std::string Before_element = "<p id='before'>kept</p>";
+
+// The growth of the process's memory that a case may take. The sanitizers'
+// shadow memory, red zones and quarantine of freed blocks take more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long Memory_bound_kb = 1024 * 1024;
+#else
+constexpr long Memory_bound_kb = 256 * 1024;
+#endif
+
+long status_kb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, std::string(field).size(), field) == 0) {
+            return std::atol(line.c_str() + std::string(field).size());
+        }
+    }
+    return -1;
+}
+
+struct Outcome {
+    bool loaded = false;
+    // The element before the cut is there, and the rule before it applied.
+    bool element_kept = false;
+    bool rule_kept = false;
+    long growth_kb = -1;
+    std::string log;
+};
+
+class RocketDocumentLimits : public QrtuiTest {
+protected:
+    // Loads the document (a file, so that it can include and import itself)
+    // in a child process, on the smallest thread stack, and shows a frame.
+    Outcome load_in_child(const std::string& url)
+    {
+        kest::testing::ForkedMachine child;
+        const bool started = child.start([this, url](int report, int) {
+            const long start_kb = status_kb("VmRSS:");
+            Outcome outcome;
+            kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(), [&] {
+                kest::testing::LogCapture capture;
+                qrtui::Document* document = m_engine.context().LoadDocument(url);
+                outcome.loaded = document != nullptr;
+                if (document != nullptr) {
+                    document->Show();
+                    m_engine.frame();
+                    const litehtml::element::ptr before = document->GetElementById("before");
+                    outcome.element_kept = before != nullptr;
+                    const char* colour = before ? before->get_style_property("color", false, nullptr) : nullptr;
+                    outcome.rule_kept = colour != nullptr && std::string(colour) == "#010203";
+                }
+                outcome.log = capture.text();
+            });
+            kest::testing::write_pipe_line(report,
+                std::to_string(outcome.loaded) + " " + std::to_string(outcome.element_kept) + " " +
+                    std::to_string(outcome.rule_kept) + " " + std::to_string(status_kb("VmHWM:") - start_kb));
+            kest::testing::write_pipe_line(report, outcome.log);
+            _exit(0);
+        });
+        Outcome outcome;
+        if (!started) {
+            ADD_FAILURE() << "no child process";
+            return outcome;
+        }
+        std::istringstream first(kest::testing::read_pipe_line(child.report(), 120000));
+        int loaded = 0;
+        int element_kept = 0;
+        int rule_kept = 0;
+        first >> loaded >> element_kept >> rule_kept >> outcome.growth_kb;
+        outcome.loaded = loaded != 0;
+        outcome.element_kept = element_kept != 0;
+        outcome.rule_kept = rule_kept != 0;
+        outcome.log = kest::testing::read_pipe_line(child.report(), 10000);
+        const int status = child.finish(10000);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+        return outcome;
+    }
+};
+
+// Replaces every "{name}" in the text.
+std::string with(std::string text, const std::string& name, const std::string& value)
+{
+    const std::string key = "{" + name + "}";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+// The inputs found to crash litehtml, or to take it gigabytes or many
+// seconds, and their kind: each is cut at the bound it passes. "{self}" is
+// the document's own file, "{a}" and "{b}" sheets of the case.
+TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
+{
+    const std::string style = "<style>" + Before_rule;
+    struct Case {
+        const char* what;
+        std::string document;
+        std::vector<std::pair<std::string, std::string>> files;
+        // Each logged once.
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"a sheet that imports the document it is in",
+            "@import url({self});" + Before_element + "<style>@import url({self});" + Before_rule + "</style>", {},
+            {"style sheet {self} is already being imported"}},
+        {"a linked sheet that imports itself", Before_element + "<link rel='stylesheet' href='{a}'/>",
+            {{"{a}", Before_rule + "@import url({a});"}}, {"style sheet {a} is already being imported"}},
+        {"two sheets that import each other", Before_element + style + "@import url({a});</style>",
+            {{"{a}", "@import url({b});"}, {"{b}", "p{margin:0} @import url({a});"}},
+            {"style sheet {a} is already being imported"}},
+        {"6,000 nested @media all",
+            Before_element + style + repeated("@media all{", 6000) + "p{color:red}" + repeated("}", 6000) + "</style>",
+            {}, {"brackets nest more than 16 deep"}},
+        {"10,000 nested @media screen, never closed",
+            Before_element + style + repeated("@media screen{", 10000) + "p{color:red}</style>", {},
+            {"brackets nest more than 16 deep"}},
+        {"100,000 nested :not(", Before_element + style + "p" + repeated(":not(", 100000) + "{color:red}</style>", {},
+            {"brackets nest more than 16 deep"}},
+        {"304 kB of {", Before_element + style + repeated("{", 304000) + "</style>", {},
+            {"brackets nest more than 16 deep"}},
+        {"a selector of 10,000 compounds", Before_element + style + repeated("p ", 10000) + "{color:red}</style>", {},
+            {"a selector has more than 32 compound selectors"}},
+        {"a selector that tries every ancestor four times over",
+            Before_element + style + "x * * * *{color:red}</style>" + repeated("<div>", 120) + "y", {},
+            {"the rules take more styling work than a document may"}},
+        {"60,000 rules over 2,000 elements",
+            Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
+            {"the rules take more styling work than a document may"}},
+        {"a rule of 12,000 property names over 2,000 elements",
+            [] {
+                std::string names;
+                for (int i = 0; i < 12000; ++i) {
+                    names += "--v" + std::to_string(i) + ":1;";
+                }
+                return Before_element + "<style>" + Before_rule + "*{" + names + "}</style>" +
+                    repeated("<p></p>", 2000);
+            }(),
+            {}, {"the style sheets set more than 256 property names"}},
+        {"a variable that names itself",
+            Before_element + style + "</style><p style='--a:var(--a);color:var(--a)'>x</p>", {},
+            {"var() is not supported"}},
+        {"a 432 kB document that includes itself",
+            Before_element + style + "</style>" + repeated("<p>x</p>", 53500) + "<include src='{self}'/>", {},
+            {"the document has more than 4096 elements"}},
+        {"90,000 misnested formatting tags", Before_element + style + "</style>" + repeated("<i><p></i>", 90000) + "x",
+            {}, {"elements nested too deeply", "the document has more than 4096 elements"}},
+        {"a cell spanning 3,000,000 columns",
+            Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr><tr><td>y</td></tr></table>",
+            {}, {"the document's tables have more than 1048576 cells"}},
+        {"a start tag of 50,000 attributes",
+            [&style] {
+                std::string attributes;
+                for (int i = 0; i < 50000; ++i) {
+                    attributes += " a" + std::to_string(i);
+                }
+                return Before_element + style + "</style><p" + attributes + ">x</p>";
+            }(),
+            {}, {"'p' has more than 64 attributes"}},
+    };
+    auto name = [](std::size_t i, const std::string& value) {
+        return with(with(with(value, "self", "data/interface/markup/case" + std::to_string(i) + ".rml"), "a",
+                        "data/interface/css/a" + std::to_string(i) + ".rcss"),
+            "b", "data/interface/css/b" + std::to_string(i) + ".rcss");
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        put(name(i, "{self}"), name(i, cases[i].document));
+        for (const auto& file : cases[i].files) {
+            put(name(i, file.first), name(i, file.second));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string self = name(i, "{self}");
+        const Outcome outcome = load_in_child(self);
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_TRUE(outcome.element_kept);
+        EXPECT_TRUE(outcome.rule_kept);
+        for (const std::string& error : c.errors) {
+            EXPECT_EQ(count_of(outcome.log, name(i, error)), 1) << error << "\n" << outcome.log.substr(0, 4000);
+        }
+        EXPECT_EQ(count_of(outcome.log, "libRocket error"), static_cast<int>(c.errors.size()))
+            << outcome.log.substr(0, 4000);
+        EXPECT_GE(outcome.growth_kb, 0);
+        EXPECT_LT(outcome.growth_kb, Memory_bound_kb);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each bound admits what lies just within it, and cuts, with one error, what
+// passes it by one: "{n}" is the bound, or one more, in the case's text.
+TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
+{
+    struct Case {
+        const char* what;
+        int bound;
+        std::function<std::string(int)> document;
+        const char* error;
+    };
+    auto numbered = [](const std::string& prefix, int count, const std::string& separator) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += (i > 0 ? separator : "") + prefix + std::to_string(i);
+        }
+        return text;
+    };
+    const std::string after = "<p id='after'>after</p>";
+    const std::string rule = "#after{color:#010203}";
+    const std::vector<Case> cases = {
+        {"nested brackets", StyleLimits::Max_bracket_nesting,
+            [&](int n) {
+                return "<style>" + repeated("@media all{", n) + repeated("}", n) + rule + "</style>" + after;
+            },
+            "brackets nest more than 16 deep"},
+        {"compound selectors", StyleLimits::Max_compound_selectors,
+            [&](int n) { return "<style>" + repeated("p ", n) + "{color:red}" + rule + "</style>" + after; },
+            "a selector has more than 32 compound selectors"},
+        {"property names", static_cast<int>(StyleLimits::Max_property_names),
+            [&](int n) {
+                // With color, n names.
+                return "<style>*{" + numbered("--n", n - 1, ":1;") + ":1}" + rule + "</style>" + after;
+            },
+            "the style sheets set more than 256 property names"},
+        {"the size of a sheet", static_cast<int>(StyleLimits::Max_sheet_size),
+            [&](int n) {
+                return "<style>p{}" + std::string(static_cast<std::size_t>(n) - 3 - rule.size(), ' ') + rule +
+                    "</style>" + after;
+            },
+            "the style sheet is larger than 128 KiB"},
+        {"elements", DocumentParser::Max_elements,
+            [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 2) + after; },
+            "the document has more than 4096 elements"},
+        {"words and blanks", static_cast<int>(DocumentParser::Max_text_elements),
+            [&](int n) {
+                return "<style>" + rule + "</style>" + repeated("x ", n / 2) + std::string(n % 2, 'x') +
+                    "<p id='after'></p>";
+            },
+            "the document's text has more than 65536 words and blanks"},
+        {"attributes", static_cast<int>(DocumentParser::Max_attributes),
+            [&](int n) {
+                return "<style>" + rule + "</style><p " + numbered("a", n - 1, " ") + " id='after'>after</p>";
+            },
+            "'p' has more than 64 attributes"},
+        {"class names", static_cast<int>(DocumentParser::Max_class_names),
+            [&](int n) {
+                return "<style>.x{color:#010203}</style><p id='after' class='" + numbered("c", n - 1, " ") +
+                    " x'>after</p>";
+            },
+            "'p' has more than 16 class names"},
+        {"table cells", static_cast<int>(StyleLimits::Max_table_cells),
+            [&](int n) {
+                return "<style>" + rule + "</style><table><tr><td colspan='" + std::to_string(n) +
+                    "'>x</td></tr></table>" + after;
+            },
+            "the document's tables have more than 1048576 cells"},
+        {"the size of a document", static_cast<int>(DocumentParser::Max_document_size),
+            [&](int n) {
+                // Ends with the start tag: one byte more cuts its '>'.
+                const std::string head = "<style>" + rule + "</style><!--";
+                const std::string tag = "<p id='after'>";
+                return head + std::string(static_cast<std::size_t>(n) - head.size() - 3 - tag.size(), '-') + "-->" +
+                    tag;
+            },
+            "the document is larger than 1024 KiB"},
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const Case& c : cases) {
+        for (const int n : {c.bound, c.bound + 1}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
+            std::string log;
+            qrtui::Document* document = nullptr;
+            {
+                kest::testing::LogCapture capture;
+                document = m_engine.show_text(c.document(n));
+                log = capture.text();
+            }
+            ASSERT_NE(document, nullptr);
+            const litehtml::element::ptr element = document->GetElementById("after");
+            const char* colour = element ? element->get_style_property("color", false, nullptr) : nullptr;
+            const bool kept = colour != nullptr && std::string(colour) == "#010203";
+            EXPECT_EQ(kept, n == c.bound);
+            EXPECT_EQ(count_of(log, c.error), n == c.bound ? 0 : 1) << log.substr(0, 2000);
+            m_engine.context().UnloadDocument(document);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The colour a rule gave an element, empty when none did.
+std::string colour_of(qrtui::Document* document, const std::string& id)
+{
+    const litehtml::element::ptr element = document->GetElementById(id);
+    const char* colour = element ? element->get_style_property("color", false, nullptr) : nullptr;
+    return colour != nullptr ? colour : "";
+}
+
+// A sheet imported twice on different paths is no cycle; a document imports
+// at most 32 sheets, of at most 256 KiB together, and the ones past either
+// bound are empty, each with an error naming it.
+TEST_F(RocketDocumentLimits, ImportsStayWithinTheDocumentsCountAndSize)
+{
+    put("data/interface/css/left.rcss", "@import url(data/interface/css/shared.rcss); #left{color:#000001}");
+    put("data/interface/css/right.rcss", "@import url(data/interface/css/shared.rcss); #right{color:#000002}");
+    put("data/interface/css/shared.rcss", "#shared{color:#000003}");
+    std::string links;
+    std::string elements;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "e" + std::to_string(i);
+        put("data/interface/css/" + id + ".rcss", "#" + id + "{color:#0000ff}");
+        links += "<link rel='stylesheet' href='data/interface/css/" + id + ".rcss'/>";
+        elements += "<p id='" + id + "'>x</p>";
+    }
+    const std::string big(100 * 1024, ' ');
+    for (int i = 1; i <= 3; ++i) {
+        put("data/interface/css/big" + std::to_string(i) + ".rcss",
+            big + "#big" + std::to_string(i) + "{color:#00000" + std::to_string(i) + "}");
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    std::string log;
+    qrtui::Document* document = nullptr;
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><head><link rel='stylesheet' href='data/interface/css/left.rcss'/>"
+                                      "<link rel='stylesheet' href='data/interface/css/right.rcss'/></head><body>"
+                                      "<p id='left'>l</p><p id='right'>r</p><p id='shared'>s</p></body></html>");
+        log = capture.text();
+    }
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(colour_of(document, "left"), "#000001");
+    EXPECT_EQ(colour_of(document, "right"), "#000002");
+    EXPECT_EQ(colour_of(document, "shared"), "#000003");
+    EXPECT_EQ(count_of(log, "libRocket error"), 0) << log;
+    m_engine.context().UnloadDocument(document);
+
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><head>" + links + "</head><body>" + elements + "</body></html>");
+        log = capture.text();
+    }
+    ASSERT_NE(document, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(colour_of(document, "e" + std::to_string(i)), i < StyleLimits::Max_imports ? "#0000ff" : "") << i;
+    }
+    EXPECT_EQ(count_of(log, "is past the 32 imports of a document"), 8) << log;
+    EXPECT_EQ(count_of(log, "Style sheet data/interface/css/e32.rcss is past"), 1) << log;
+    m_engine.context().UnloadDocument(document);
+
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><head><link rel='stylesheet' href='data/interface/css/big1.rcss'/>"
+                                      "<link rel='stylesheet' href='data/interface/css/big2.rcss'/>"
+                                      "<link rel='stylesheet' href='data/interface/css/big3.rcss'/></head><body>"
+                                      "<p id='big1'>1</p><p id='big2'>2</p><p id='big3'>3</p></body></html>");
+        log = capture.text();
+    }
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(colour_of(document, "big1"), "#000001");
+    EXPECT_EQ(colour_of(document, "big2"), "#000002");
+    EXPECT_EQ(colour_of(document, "big3"), "");
+    EXPECT_EQ(count_of(log, "Style sheet data/interface/css/big3.rcss is past the 256 KiB that a document imports"), 1)
+        << log;
+}
+
+// Markup set into an element later is held to the bounds of the document
+// around it, and a style set later to those of a written one.
+TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    qrtui::Document* document = m_engine.show_text(
+        "<html><body><div><div><div id='target'>old</div></div></div>" + repeated("<b></b>", 1000) + "</body></html>");
+    ASSERT_NE(document, nullptr);
+    litehtml::element* target = document->GetElementById("target").get();
+
+    std::string log;
+    {
+        kest::testing::LogCapture capture;
+        document->SetInnerRml(target, repeated("<div class='n'>", 200) + "deep");
+        log = capture.text();
+    }
+    int deepest = 0;
+    for (const litehtml::element::ptr& element : document->GetRootElement()->select_all("*")) {
+        int depth = 0;
+        for (litehtml::element::ptr e = element; e; e = e->parent()) {
+            ++depth;
+        }
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_LE(deepest, DocumentParser::Max_nesting + 1);
+    EXPECT_EQ(count_of(log, "elements nested too deeply"), 1) << log;
+
+    {
+        kest::testing::LogCapture capture;
+        document->SetInnerRml(target, repeated("<i></i>", 5000));
+        log = capture.text();
+    }
+    std::size_t elements = 0;
+    for (const litehtml::element::ptr& element : document->GetRootElement()->select_all("*")) {
+        elements += element->get_tagName()[0] != '\0' ? 1 : 0;
+    }
+    EXPECT_LE(elements, static_cast<std::size_t>(DocumentParser::Max_elements));
+    EXPECT_EQ(count_of(log, "the document has more than 4096 elements"), 1) << log;
+
+    {
+        kest::testing::LogCapture capture;
+        document->SetAttribute(target, "style", "--a:var(--a);color:var(--a)");
+        document->SetAttribute(target, "class", repeated("c ", 40));
+        log = capture.text();
+    }
+    EXPECT_EQ(std::string(target->get_attr("style", "")).find("var("), std::string::npos);
+    EXPECT_EQ(std::string(target->get_attr("class", "")), repeated("c ", 16).substr(0, 31));
+    EXPECT_EQ(count_of(log, "var() is not supported"), 1) << log;
+    // A restyle reads the style again.
+    qrtui::enableInput(&m_engine.context());
+    qrtui::onMouseMotion(motion_event(2, 2));
+    m_engine.frame();
+}
+
+} // namespace
