@@ -54,9 +54,7 @@ void write_campaign(const uint8_t* data, std::size_t size)
 void editor_round_trip()
 {
     const std::string fault = mission_testing::round_trip_fault(*Fuzz_editor, "fuzz.mv2", Copy_path);
-    // Until the editor's computations on places keep to finite numbers, a
-    // place the dock alignment at load made no number is left to them.
-    if (fault.empty() || fault.rfind("a value read or derived at load is not a number", 0) == 0) {
+    if (fault.empty()) {
         return;
     }
     std::fprintf(stderr, "%s\n", fault.c_str());

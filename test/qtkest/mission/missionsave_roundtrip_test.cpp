@@ -229,25 +229,6 @@ std::string sample_text(const char* name)
     return kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/" + name);
 }
 
-// Rows that fail until the editor's own computations on places keep to
-// finite numbers: the dock alignment at load moves the docked partner of a
-// ship at an infinite or far place (the sample's Courier and Cargo 1) to a
-// place that is no number, or away from where the file put it.
-bool awaits_finite_dock_alignment(const std::string& name)
-{
-    static const std::set<std::string> rows = {
-        "sample: $Location: 3.4028235e38, 0, 3.4028235e38",
-        "sample: $Location: inf, 0, 0",
-        "sample: $Location: -inf, 0, inf",
-        "sample: $Location: inf, 0, 0 at the 2. one",
-        "sample: $Location: inf, 0, 0 at the 3. one",
-        "sample: $Location: 1e38, 0, 0 at the 3. one",
-        "sample: orientations whose first row is inf, 0, 0,",
-        "sample: orientations whose first row is -inf, inf, 0,",
-    };
-    return rows.count(name) != 0;
-}
-
 class MissionRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override
@@ -299,7 +280,6 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
     int opened = 0;
     int refused = 0;
     std::vector<std::string> faults;
-    std::vector<std::string> awaiting;
     for (const variant& mission : missions) {
         ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), mission.text));
         cfile_rescan_roots();
@@ -316,7 +296,7 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
             std::printf("REFUSED %s: %s\n", mission.name.c_str(), mission_testing::round_trip_refusal().c_str());
         }
         if (!fault.empty()) {
-            (awaits_finite_dock_alignment(mission.name) ? awaiting : faults).push_back(mission.name + ": " + fault);
+            faults.push_back(mission.name + ": " + fault);
         }
     }
     for (const std::string& fault : faults) {
@@ -325,11 +305,7 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
     // The generated missions mostly open: a generator that broke them all
     // would prove nothing.
     EXPECT_GT(opened, static_cast<int>(missions.size()) / 2);
-    std::printf("%zu missions, %d opened, %d saves refused; %zu awaiting a finite dock alignment\n", missions.size(),
-                opened, refused, awaiting.size());
-    for (const std::string& name : awaiting) {
-        std::printf("  %s\n", name.c_str());
-    }
+    std::printf("%zu missions, %d opened, %d saves refused\n", missions.size(), opened, refused);
 }
 
 // The line (from 1) of text where part first stands.
