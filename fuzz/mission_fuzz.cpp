@@ -3,11 +3,13 @@
 // the editor and in the campaign list) and the rest is the file. The sample
 // game's classes are loaded, so a mission's ships are created. Errors end the
 // read through the reader's own scope; warnings are logged; assertions are
-// findings. A mission the editor read is saved and read again: the reader's
-// state of the copy must be that of the file.
+// findings. A mission the editor opens must keep the editor's promise: saved
+// untouched it opens again with the same values, or its save is refused for a
+// value that names its object and the dialog that changes it, and the error
+// check meets no internal error in it (mission_round_trip.h).
 #include "fuzz_files.h"
 #include "fuzz_game.h"
-#include "mission_state.h"
+#include "mission_round_trip.h"
 
 #include "mission/Editor.h"
 #include "mission/missionsave.h"
@@ -48,50 +50,15 @@ void write_campaign(const uint8_t* data, std::size_t size)
     std::fclose(file);
 }
 
-bool has_player_start()
-{
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if (objp->type == OBJ_START) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The mission as the editor reads it, saved and read again. A mission the
-// writer refuses (no player start, a text no file can hold) is no finding. A
-// mission read without a warning or an error must come back whole: a copy
-// that does not read, or reads otherwise, is a finding. One the reader warned
-// about holds values it knew to be wrong (a name no list has, a number out of
-// range), which no file can give back as they are: its copy is saved and read
-// for what the writer and the reader do with them, not compared.
+// The editor's promise for the mission it opens; a broken one is a finding.
 void editor_round_trip()
 {
-    const int warnings = warning_count;
-    const int errors = error_count;
-    if (!Fuzz_editor->loadMission("fuzz.mv2") || !has_player_start()) {
+    const std::string fault = mission_testing::round_trip_fault(*Fuzz_editor, "fuzz.mv2", Copy_path);
+    if (fault.empty()) {
         return;
     }
-    const bool clean = warning_count == warnings && error_count == errors;
-    const std::string before = mission_testing::mission_state_text();
-    mvo::kest::MissionWriter writer(nullptr, mvo::kest::SaveFormat::Standard);
-    if (writer.saveMissionFile(Copy_path.c_str()) != 0) {
-        return;
-    }
-    const bool copy_read = Fuzz_editor->loadMission("fuzzcopy.mv2");
-    if (!clean) {
-        return;
-    }
-    if (!copy_read) {
-        std::fprintf(stderr, "The saved copy of the mission does not read.\n");
-        std::abort();
-    }
-    const std::string after = mission_testing::mission_state_text();
-    if (after != before) {
-        std::fprintf(stderr, "The saved copy reads otherwise (- the file, + the copy):\n%s",
-            mission_testing::mission_state_difference(before, after).c_str());
-        std::abort();
-    }
+    std::fprintf(stderr, "%s\n", fault.c_str());
+    std::abort();
 }
 
 } // namespace

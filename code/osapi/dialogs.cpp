@@ -28,6 +28,8 @@ namespace {
 
 // How many ErrorsRefuseScope are alive.
 int Dialogs_errors_refused = 0;
+// The warnings of the innermost WarningsGatherScope, null when none is alive.
+std::vector<std::string>* Dialogs_gathered_warnings = nullptr;
 
 dialog_box_provider Dialogs_box_provider{nullptr, nullptr};
 graphics_activation_fn Dialogs_graphics_activation = nullptr;
@@ -440,6 +442,10 @@ void show_warning_dialog(const char* file, int line, const char* message)
     if (dialog_exception_mode) {
         throw os::dialogs::WarningException(message);
     }
+    if (Dialogs_gathered_warnings != nullptr) {
+        Dialogs_gathered_warnings->push_back(message);
+        return;
+    }
 
     std::string stream = "Warning: ";
     stream += message;
@@ -755,4 +761,25 @@ os::dialogs::ErrorsRefuseScope::~ErrorsRefuseScope()
 {
     --Dialogs_errors_refused;
     Error_report_hook = m_previous_hook;
+}
+
+os::dialogs::WarningsGatherScope::WarningsGatherScope() : m_previous(Dialogs_gathered_warnings)
+{
+    Dialogs_gathered_warnings = &m_messages;
+}
+
+os::dialogs::WarningsGatherScope::~WarningsGatherScope()
+{
+    finish();
+}
+
+std::vector<std::string> os::dialogs::WarningsGatherScope::finish()
+{
+    if (m_active) {
+        m_active = false;
+        Dialogs_gathered_warnings = m_previous;
+    }
+    std::vector<std::string> messages;
+    messages.swap(m_messages);
+    return messages;
 }

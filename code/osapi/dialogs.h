@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct lua_State;
 struct SDL_Window;
@@ -139,6 +140,27 @@ public:
 
 private:
     error_report_hook_fn m_previous_hook;
+};
+
+// While alive, a warning whose box would be shown is logged and kept
+// instead, in the order the warnings came, and the owner shows them in one
+// box (the editor's mission load, whose warnings come by the dozen). An
+// inner scope takes the warnings while it lasts.
+class WarningsGatherScope {
+public:
+    WarningsGatherScope();
+    ~WarningsGatherScope();
+    WarningsGatherScope(const WarningsGatherScope&) = delete;
+    WarningsGatherScope& operator=(const WarningsGatherScope&) = delete;
+
+    // Stops the gathering and returns the warnings kept; later calls return
+    // none.
+    std::vector<std::string> finish();
+
+private:
+    std::vector<std::string> m_messages;
+    std::vector<std::string>* m_previous;
+    bool m_active = true;
 };
 
 } // namespace dialogs

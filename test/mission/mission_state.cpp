@@ -57,8 +57,8 @@ public:
     void add(const std::string& key, const char* value) { m_text += key + " = " + (value != nullptr ? value : "") + "\n"; }
     void add(const std::string& key, const std::string& value) { m_text += key + " = " + value + "\n"; }
     void add(const std::string& key, bool value) { add(key, value ? "yes" : "no"); }
-    // Floats to four places: a saved copy writes six, so the values read
-    // back may differ in the last bits.
+    // Floats as the writer's six decimals give them: a value read back from
+    // those decimals gives the same six again, whatever its last bits.
     void add(const std::string& key, float value) { add(key, fixed(value)); }
     void add(const std::string& key, const vec3d& v) { add(key, fixed(v.x) + " " + fixed(v.y) + " " + fixed(v.z)); }
     void add(const std::string& key, const matrix& m)
@@ -73,9 +73,9 @@ public:
     static std::string fixed(float value)
     {
         char buffer[64];
-        std::snprintf(buffer, sizeof(buffer), "%.4f", static_cast<double>(value));
-        // "-0.0000" and "0.0000" are one value.
-        return std::string(buffer) == "-0.0000" ? "0.0000" : buffer;
+        std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
+        // "-0.000000" and "0.000000" are one value.
+        return std::string(buffer) == "-0.000000" ? "0.000000" : buffer;
     }
 
 private:

@@ -229,6 +229,11 @@ public slots:
     void fixTeamLoadouts();
     // Ships keep their alternate class names and callsigns as text.
     void takeShipNameIndices();
+    // What the file gave that no dialog changes and a save could not write
+    // back is mended, each with a warning that names its line; a wing's
+    // special ship outside the wing becomes its first. The wing members
+    // are named after their wings here (nameWingMembers).
+    void mendReadValues();
 
 private:
     // The ship and every reference to it take the name.

@@ -532,6 +532,7 @@ int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
         }
 
         if (!name.empty()) {
+            // The load renames a ship whose name an earlier one has.
             for (const std::string& earlier : errorNames) {
                 if (!earlier.empty() && strcasecmp(earlier.c_str(), name.c_str()) == 0) {
                     return reportInternalError("Duplicate object names (%s)", earlier.c_str());
@@ -682,9 +683,11 @@ int Editor::findWingErrors()
             const int shipnum = Objects[obj].instance;
             ship& shipp = Ships[shipnum];
             const std::string expected = wing_member_name(wg.name, k + 1);
-            if (strcasecmp(expected.c_str(), shipp.ship_name) != 0) {
-                return reportInternalError("Ship \"%s\" in wing should be called \"%s\"", shipp.ship_name,
-                                           expected.c_str());
+            // The load names the members after their wing, but keeps a name
+            // too long for that as the file gave it.
+            if (strcasecmp(expected.c_str(), shipp.ship_name) != 0 &&
+                reportError("Ship \"%s\" in wing should be called \"%s\"", shipp.ship_name, expected.c_str())) {
+                return 1;
             }
             const int type = ship_class_type_of(shipp.ship_info_index);
             if ((type < 0 || type >= static_cast<int>(Ship_types.size()) ||
@@ -707,16 +710,25 @@ int Editor::findWingErrors()
             }
         }
 
-        if (wg.special_ship < 0 || wg.special_ship >= wg.wave_count) {
-            return reportInternalError("Special ship out of range for \"%s\"", wg.name);
+        // The wing's leader, waves and threshold are the file's values (the
+        // editor keeps them in range): ordinary errors that name the field.
+        if ((wg.special_ship < 0 || wg.special_ship >= wg.wave_count) &&
+            reportError("Special ship out of range for \"%s\": its \"$Special Ship:\" is %d, and the wing's ships "
+                        "are numbered 0 to %d",
+                        wg.name, wg.special_ship, wg.wave_count - 1)) {
+            return 1;
         }
-        if (wg.num_waves < 0) {
-            return reportInternalError("Number of waves for \"%s\" is negative", wg.name);
+        if (wg.num_waves < 0 &&
+            reportError("Number of waves for \"%s\" is negative: its \"$Waves:\" is %d", wg.name, wg.num_waves)) {
+            return 1;
         }
         if (wg.threshold < 0 || wg.threshold >= wg.wave_count) {
-            return reportInternalError("Threshold for \"%s\" is invalid", wg.name);
-        }
-        if (wg.threshold + wg.wave_count > MAX_SHIPS_PER_WING) {
+            if (reportError("Threshold for \"%s\" is invalid: its \"$Wave Threshold:\" is %d, and a wing of %d "
+                            "ships takes 0 to %d",
+                            wg.name, wg.threshold, wg.wave_count, wg.wave_count - 1)) {
+                return 1;
+            }
+        } else if (wg.threshold + wg.wave_count > MAX_SHIPS_PER_WING) {
             wg.threshold = MAX_SHIPS_PER_WING - wg.wave_count;
             if (reportError("Threshold for wing \"%s\" is higher than allowed.  Reset to %d", wg.name, wg.threshold)) {
                 return 1;
@@ -953,19 +965,21 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
             if (strcasecmp(target, ownName.c_str()) == 0) {
                 return std::string(ship < 0 ? "Target of wing's goal is itself" : "Target of ship's goal is itself");
             }
+            // A target a file named that no ship, wing or path has is the
+            // designer's to mend.
             if (mode & GOALS_AT_PATH) {
                 if (find_matching_waypoint_list(target) == nullptr) {
-                    return std::string("*Invalid target waypoint path name");
+                    return std::string("Invalid target waypoint path name");
                 }
             } else if (mode & (GOALS_AT_SHIP | GOALS_AT_SHIP_OR_POINT)) {
                 object* targetObj = ship_object_named(target);
                 if (targetObj == nullptr) {
                     if (mode & GOALS_AT_SHIP_OR_POINT) {
                         if (waypoint_by_path_and_number(target) == nullptr) {
-                            return std::string("*Invalid target ship or waypoint name");
+                            return std::string("Invalid target ship or waypoint name");
                         }
                     } else {
-                        return std::string("*Invalid target ship name");
+                        return std::string("Invalid target ship name");
                     }
                 } else {
                     targetShip = targetObj->instance;
@@ -977,7 +991,7 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
             } else {
                 const int targetWing = wing_name_lookup(target, true);
                 if (targetWing < 0 || targetWing >= MAX_WINGS) {
-                    return std::string("*Invalid target wing name");
+                    return std::string("Invalid target wing name");
                 }
                 if (ship >= 0 && Ships[ship].wingnum == targetWing) {
                     return std::string("Target wing of ship's goal is same wing said ship is part of");

@@ -28,6 +28,7 @@
 #include "nebula/neb2.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
@@ -43,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace mvo {
@@ -56,6 +58,26 @@ constexpr int DEFAULT_LASER_AMOUNT = 16;
 constexpr int DEFAULT_WEAPON_AMOUNT = 500;
 // Characters the token parser's buffers are made ready for at every clear.
 constexpr int PARSE_TEXT_RESERVE = 1000000;
+// The warnings of a load that its one box lists; the log holds them all.
+constexpr std::size_t LOAD_WARNINGS_LISTED = 30;
+
+// The text of the box that lists the warnings of a load.
+std::string load_warnings_text(const std::string& name, const std::vector<std::string>& warnings)
+{
+    std::string text = "Opening \"" + name + "\" gave " + std::to_string(warnings.size()) +
+                       (warnings.size() == 1 ? " warning:\n" : " warnings:\n");
+    for (std::size_t i = 0; i < warnings.size() && i < LOAD_WARNINGS_LISTED; ++i) {
+        text += "\n- " + warnings[i];
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+    }
+    if (warnings.size() > LOAD_WARNINGS_LISTED) {
+        text +=
+            "\n\n... and " + std::to_string(warnings.size() - LOAD_WARNINGS_LISTED) + " more; the log holds every one.";
+    }
+    return text;
+}
 
 // One of the nebula's angles: whole degrees drawn from the random generator.
 int random_nebula_degrees()
@@ -340,6 +362,14 @@ void Editor::clearMission()
 
 bool Editor::loadMission(const std::string& filepath)
 {
+    // The warnings of the load come in one warning box, not in a box each.
+    os::dialogs::WarningsGatherScope gathered;
+    const auto show_warnings = [&gathered, &filepath] {
+        const std::vector<std::string> warnings = gathered.finish();
+        if (!warnings.empty()) {
+            show_warning_dialog(LOCATION, load_warnings_text(filepath, warnings).c_str());
+        }
+    };
     fhash_flush();
     clearMission();
 
@@ -365,6 +395,7 @@ bool Editor::loadMission(const std::string& filepath)
         if (!Mission_parse_failure.empty()) {
             message += "\n" + Mission_parse_failure;
         }
+        show_warnings();
         showButtonDialog(DialogType::Error, "Load Error", message, MessageButtons{MessageButton::Ok});
         createDefaultMission();
         return false;
@@ -403,7 +434,7 @@ bool Editor::loadMission(const std::string& filepath)
             Ships[shipnum].arrival_cue = Locked_sexp_false;
         }
     }
-    nameWingMembers();
+    mendReadValues();
     fixTeamLoadouts();
 
     Assert(Mission_palette >= 0);
@@ -417,6 +448,7 @@ bool Editor::loadMission(const std::string& filepath)
     }
 
     starfield_level_init();
+    show_warnings();
     emit missionLoaded(name);
     return true;
 }

@@ -83,29 +83,6 @@ std::string save_quoted_text(int node)
     return std::string();
 }
 
-// Whether the reader gives name back from a line of its own: the comments
-// taken out as it takes them, with its quote state, then the line without the
-// blanks at its ends. A quote or a comment left open would also swallow what
-// follows the name.
-bool save_name_reads_back(const char* name)
-{
-    if (std::strpbrk(name, "\r\n") != nullptr) {
-        return false;
-    }
-    const std::size_t length = std::strlen(name);
-    std::vector<char> line(name, name + length);
-    line.insert(line.end(), {'\n', '\0'});
-    bool in_quotes = false;
-    bool in_slash = false;
-    bool in_bang = false;
-    strip_comments_from_line(line.data(), in_quotes, in_slash, in_bang);
-    std::string read = line.data();
-    trim_blanks(read);
-    // A name that is a translatable tag reads back as the tag's text.
-    const bool tag = strnicmp_ascii(read.c_str(), "XSTR", 4) == 0 && read.find('"') != std::string::npos;
-    return !in_quotes && !in_slash && !in_bang && !tag && read == name;
-}
-
 // The last folder separator of path, npos when none.
 std::size_t save_last_separator(const std::string& path)
 {
@@ -136,6 +113,115 @@ std::string save_make_temporary(const std::string& folder)
 }
 
 } // namespace
+
+// Whether the reader gives name back from a line of its own: the comments
+// taken out as it takes them, with its quote state, then the line without the
+// blanks at its ends. A quote or a comment left open would also swallow what
+// follows the name.
+bool file_keeps_name(const char* name)
+{
+    if (std::strpbrk(name, "\r\n") != nullptr) {
+        return false;
+    }
+    const std::size_t length = std::strlen(name);
+    std::vector<char> line(name, name + length);
+    line.insert(line.end(), {'\n', '\0'});
+    bool in_quotes = false;
+    bool in_slash = false;
+    bool in_bang = false;
+    strip_comments_from_line(line.data(), in_quotes, in_slash, in_bang);
+    std::string read = line.data();
+    trim_blanks(read);
+    // A name that is a translatable tag reads back as the tag's text.
+    const bool tag = strnicmp_ascii(read.c_str(), "XSTR", 4) == 0 && read.find('"') != std::string::npos;
+    return !in_quotes && !in_slash && !in_bang && !tag && read == name;
+}
+
+bool file_keeps_quoted(const char* name)
+{
+    return std::strpbrk(name, "\"\r\n") == nullptr;
+}
+
+std::string file_text_problem(const char* text, const char* end_marker, bool quoted)
+{
+    std::string out = text;
+    lcl_escape_text(out);
+    if (end_marker != nullptr && find_substring_nocase(out.c_str(), end_marker) != nullptr) {
+        return std::string("a text holds \"") + end_marker + "\", which a mission file cannot hold";
+    }
+    if (end_marker == nullptr && out.find_first_of("\r\n") != std::string::npos) {
+        // A text without an end marker is read to the end of its line.
+        return "a text of one line holds a line break, which would end it in a mission file";
+    }
+    if (!quoted && out.find("!*") != std::string::npos) {
+        return "a text holds \"!*\", which a mission file cannot hold";
+    }
+    return std::string();
+}
+
+std::string file_kept_name(const char* name)
+{
+    // Each pass takes out what the last one left open; the name only
+    // shrinks, so the passes end.
+    std::string kept = name;
+    while (!file_keeps_name(kept.c_str())) {
+        const std::string before = kept;
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [](char c) { return c == '"' || c == '\r' || c == '\n'; }),
+                   kept.end());
+        for (const char* opener : {";", "/*", "!*"}) {
+            for (std::size_t at = kept.find(opener); at != std::string::npos; at = kept.find(opener)) {
+                kept.erase(at, std::strlen(opener));
+            }
+        }
+        trim_blanks(kept);
+        if (strnicmp_ascii(kept.c_str(), "XSTR", 4) == 0) {
+            kept.erase(0, 4);
+        }
+        if (kept == before) {
+            kept.clear();
+        }
+    }
+    return kept;
+}
+
+std::string file_kept_quoted(const char* name)
+{
+    std::string kept = name;
+    kept.erase(std::remove(kept.begin(), kept.end(), '"'), kept.end());
+    std::replace_if(
+        kept.begin(), kept.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return kept;
+}
+
+std::string file_kept_text(const char* text, const char* end_marker, bool quoted)
+{
+    std::string kept = text;
+    while (!file_text_problem(kept.c_str(), end_marker, quoted).empty()) {
+        const std::string before = kept;
+        if (end_marker == nullptr) {
+            std::replace_if(
+                kept.begin(), kept.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        }
+        if (end_marker != nullptr) {
+            // The marker loses its first character wherever it stands.
+            for (const char* at = find_substring_nocase(kept.c_str(), end_marker); at != nullptr;
+                 at = find_substring_nocase(kept.c_str(), end_marker)) {
+                kept.erase(static_cast<std::size_t>(at - kept.c_str()), 1);
+            }
+        }
+        if (!quoted) {
+            // The escape words neither end in "!" nor begin with "*": the
+            // text's own "!*" loses its star.
+            for (std::size_t at = kept.find("!*"); at != std::string::npos; at = kept.find("!*")) {
+                kept.erase(at + 1, 1);
+            }
+        }
+        if (kept == before) {
+            kept.clear();
+        }
+    }
+    return kept;
+}
 
 MissionWriter::MissionWriter(EditorViewport* viewport, SaveFormat format)
     : m_format(format), m_editor(viewport != nullptr ? viewport->editor : nullptr), m_viewport(viewport)
@@ -226,16 +312,20 @@ int MissionWriter::composeMission()
     // A file without a start ship names a stale or no ship and does not
     // reload as it was: refused before anything is written.
     if (startShip() < 0) {
-        const char* message = "Can't save: the mission has no player start ship.";
+        const std::string message = std::string("Can't save: the mission has no player start ship. It belongs to the "
+                                                "mission: change it in ") +
+                                    StartShipPlace + ".";
         if (m_viewport != nullptr && m_viewport->dialog_provider != nullptr) {
             m_viewport->dialog_provider->showButtonDialog(DialogType::Error, "Error", message,
                 MessageButtons({MessageButton::Ok}));
         } else if (m_editor != nullptr) {
             m_editor->showButtonDialog(DialogType::Error, "Error", message, MessageButtons({MessageButton::Ok}));
         } else {
-            log_printf("%s\n", message);
+            log_printf("%s\n", message.c_str());
         }
         m_failure = message;
+        m_refused_object = "the mission";
+        m_refused_place = StartShipPlace;
         m_error = NoStartShip;
         return m_error;
     }
@@ -442,15 +532,7 @@ std::string MissionWriter::fileText(const char* text, const char* end_marker, bo
 {
     std::string out = text;
     lcl_escape_text(out);
-    std::string problem;
-    if (end_marker != nullptr && find_substring_nocase(out.c_str(), end_marker) != nullptr) {
-        problem = std::string("a text holds \"") + end_marker + "\", which a mission file cannot hold";
-    } else if (end_marker == nullptr && out.find_first_of("\r\n") != std::string::npos) {
-        // A text without an end marker is read to the end of its line.
-        problem = "a text of one line holds a line break, which would end it in a mission file";
-    } else if (!quoted && out.find("!*") != std::string::npos) {
-        problem = "a text holds \"!*\", which a mission file cannot hold";
-    }
+    const std::string problem = file_text_problem(text, end_marker, quoted);
     if (!problem.empty()) {
         refuseSave(problem + ": " + save_excerpt(text));
     }
@@ -490,7 +572,7 @@ int MissionWriter::writeName(const char* name)
 
 int MissionWriter::writeFileName(const char* name, const char* what)
 {
-    if (m_error == 0 && !save_name_reads_back(name)) {
+    if (m_error == 0 && !file_keeps_name(name)) {
         std::string problem = name_file_problem(name);
         if (problem.empty()) {
             problem = "text the reader takes for something else";
@@ -512,7 +594,7 @@ int MissionWriter::writeLine(const char* text)
 
 int MissionWriter::writeQuoted(const char* prefix, const char* name, const char* suffix)
 {
-    if (m_error == 0 && std::strpbrk(name, "\"\r\n") != nullptr) {
+    if (m_error == 0 && !file_keeps_quoted(name)) {
         return refuseSave("the name \"" + std::string(name) + "\" in a list holds " +
                           (std::strchr(name, '"') != nullptr ? "a double quote (\")" : "a line break") +
                           ", which would end it there");
@@ -575,9 +657,19 @@ int MissionWriter::refuseSave(const std::string& reason)
 {
     if (m_error == 0) {
         m_error = 1;
-        m_failure = reason;
+        m_refused_object = m_object.empty() ? "the mission" : m_object;
+        m_refused_place = m_place != nullptr ? m_place : "";
+        m_failure = reason + ". It belongs to " + m_refused_object +
+                    (m_place != nullptr ? std::string(": change it in ") + m_place
+                                        : std::string(", which no dialog of the editor changes"));
     }
     return m_error;
+}
+
+void MissionWriter::setSubject(const std::string& object, const char* place)
+{
+    m_object = object;
+    m_place = place;
 }
 
 bool MissionWriter::refuseNotANumber(const float* values, int count, const char* what)

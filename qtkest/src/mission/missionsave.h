@@ -29,6 +29,24 @@ struct comment_merge;
 enum class CommentMode;
 enum class MergeStep;
 
+// What the writer keeps of a value as it stands, in each of the forms it
+// writes values in; the editor's load mends by the same rules what a file gave
+// and no dialog changes, so that a mission that opens can be saved.
+// A name raw on its line (writeName, writeFileName).
+bool file_keeps_name(const char* name);
+// A name in double quotes in a list (writeQuoted).
+bool file_keeps_quoted(const char* name);
+// A text the designer wrote, on its token's line when end_marker is none, in
+// its file form; quoted when it goes in a translatable tag (writeLine,
+// writeFreeText). Empty when the file keeps it, else why not.
+std::string file_text_problem(const char* text, const char* end_marker, bool quoted);
+// The value as the file keeps it: what no file holds taken out (double
+// quotes, line breaks, comment openers, the blanks at the ends of a name),
+// the rest as it stands.
+std::string file_kept_name(const char* name);
+std::string file_kept_quoted(const char* name);
+std::string file_kept_text(const char* text, const char* end_marker, bool quoted);
+
 enum class SaveFormat : int {
     Retail = 0,        // readable by the first released engine: later tokens left out
     Standard = 1,      // everything; understood markers dropped, newer ones kept as comments
@@ -118,6 +136,25 @@ public:
     int errorCode() const { return m_error; }
     // Why the save failed, in words for the user; empty after a success.
     const std::string& failureText() const { return m_failure; }
+    // What a refused value belongs to ("the ship \"Alpha 1\"") and where the
+    // designer changes it ("the Edit Ship dialog"); the place is empty for a
+    // value that no dialog changes, which only the editor's load gives, and
+    // mends. Both empty when no value was refused.
+    const std::string& refusedObject() const { return m_refused_object; }
+    const std::string& refusedPlace() const { return m_refused_place; }
+
+    // The places a refusal names.
+    static constexpr const char* MissionSpecs = "the Mission Specs dialog (Editors menu)";
+    static constexpr const char* ShipEditor = "the Edit Ship dialog (Editors menu, Ships)";
+    static constexpr const char* OrientationEditor = "the Object Orientation Editor (Editors menu, Objects)";
+    static constexpr const char* EventEditor = "the Mission Event Edit dialog (Editors menu, Events)";
+    static constexpr const char* GoalsEditor = "the Mission Objectives dialog (Editors menu)";
+    static constexpr const char* WaypointEditor = "the Waypoint Path/Jump Node Editor (Editors menu, Waypoint Paths)";
+    static constexpr const char* FictionEditor = "the Fiction Viewer Editor (Editors menu)";
+    static constexpr const char* WingNamesEditor = "the Custom Wing Names dialog (Mission Specs)";
+    static constexpr const char* FieldEditor = "the Debris Field Editor (Editors menu, Asteroid Field)";
+    static constexpr const char* CameraPlace = "the view, by moving the camera or restoring a saved camera position";
+    static constexpr const char* StartShipPlace = "the view, by placing a player start";
 
 private:
     // The two halves of a save: the whole text made in memory, then the
@@ -206,8 +243,12 @@ private:
     void writeText(const std::string& text);
     void writeVersionedText(const std::string& text);
     void warnRetail(const std::string& message);
-    // Fails the save with reason unless it failed already; the error code.
+    // Fails the save with reason unless it failed already, naming the
+    // subject set last; the error code.
     int refuseSave(const std::string& reason);
+    // The object the values written next belong to, and where the designer
+    // changes them (none when no dialog does).
+    void setSubject(const std::string& object, const char* place);
     // Fails the save when a value holds NaN; what names it (see writeFloat).
     bool refuseNotANumber(const float* values, int count, const char* what);
     bool retail() const { return m_format == SaveFormat::Retail; }
@@ -234,6 +275,10 @@ private:
     std::vector<std::string> m_markers;
     int m_error = 0;
     std::string m_failure;
+    std::string m_object;
+    const char* m_place = nullptr;
+    std::string m_refused_object;
+    std::string m_refused_place;
     std::string m_out;
     SaveFormat m_format;
     Editor* m_editor = nullptr;

@@ -164,6 +164,12 @@ const char* save_list_name(const char* const* list, int count, int index)
     return index >= 0 && index < count ? list[index] : "";
 }
 
+// "the kind \"name\"", as a refusal names the object a value belongs to.
+std::string save_named(const char* kind, const char* name)
+{
+    return std::string("the ") + kind + " \"" + name + "\"";
+}
+
 bool save_floats_equal_exactly(const matrix& a, const matrix& b)
 {
     return std::memcmp(a.a1d, b.a1d, sizeof(a.a1d)) == 0;
@@ -191,6 +197,7 @@ int MissionWriter::saveMissionInfo()
 // Version, name, author, dates, notes and description.
 void MissionWriter::saveMissionHeader()
 {
+    setSubject("the mission", MissionSpecs);
     placeRequired("#Mission Info", 0);
     placeRequired("$Version:", 2);
     write(" %.2f", 0.10);
@@ -199,9 +206,11 @@ void MissionWriter::saveMissionHeader()
     placeRequired("$Author:", 1);
     writeLine(The_mission.designer);
     placeRequired("$Created:", 1);
+    setSubject("the mission's creation date", nullptr);
     writeFileName(The_mission.created_on, "date");
     placeRequired("$Modified:", 1);
     writeFileName(The_mission.modified_on, "date");
+    setSubject("the mission", MissionSpecs);
     placeRequired("$Notes:", 1);
     write("\n%s", fileText(The_mission.designer_notes, "$End Notes:").c_str());
     placeTextEnd("$End Notes:", 0);
@@ -225,6 +234,7 @@ void MissionWriter::saveMissionFlags()
         write("\n+NebAwacs:");
         writeFloat(Neb2_awacs, " %f\n", "+NebAwacs:");
         write("\n+Storm:");
+        setSubject("the mission's nebula storm", nullptr);
         writeFileName(Neb2_storm_name[0] != '\0' ? Neb2_storm_name : "none", "storm name");
         write("\n");
     }
@@ -243,6 +253,7 @@ void MissionWriter::saveMissionFlags()
 // scramble values, support, all teams attacking and the player entry delay.
 void MissionWriter::saveMissionPlayValues()
 {
+    setSubject("the mission", MissionSpecs);
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     if (multi) {
         placeOptional("+Num Players:", 2, "\n+Num Players:");
@@ -287,11 +298,13 @@ void MissionWriter::saveMissionPlayValues()
 void MissionWriter::saveViewerAndSquadron()
 {
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
+    setSubject("the editor's camera", CameraPlace);
     placeOptional("+Viewer pos:", 2, "\n\n+Viewer pos:");
     writeVector(m_viewport != nullptr ? m_viewport->camera_pos : Editor_camera_pos, "+Viewer pos:");
     placeOptional("+Viewer orient:", 1, "\n+Viewer orient:");
     writeMatrix(m_viewport != nullptr ? m_viewport->camera_orient : Editor_camera_orient, "+Viewer orient:");
 
+    setSubject("the mission", MissionSpecs);
     if (!multi && The_mission.reassign_squadron[0] != '\0') {
         write("\n+SquadReassignName:");
         writeLine(The_mission.reassign_squadron);
@@ -329,6 +342,7 @@ void MissionWriter::saveSpecialWingNamesAndLoadScreens()
         if (!differs) {
             continue;
         }
+        setSubject("the mission's special wing names", WingNamesEditor);
         write("%s", list.token);
         for (int i = 0; i < list.count; ++i) {
             writeQuoted("", list.names[i], " ");
@@ -336,6 +350,7 @@ void MissionWriter::saveSpecialWingNamesAndLoadScreens()
         write(")");
     }
 
+    setSubject("the mission", MissionSpecs);
     if (The_mission.load_screen_images[0][0] != '\0' || The_mission.load_screen_images[1][0] != '\0') {
         write("\n");
         if (The_mission.load_screen_images[0][0] != '\0') {
@@ -351,6 +366,7 @@ void MissionWriter::saveSpecialWingNamesAndLoadScreens()
 
 void MissionWriter::saveSkybox()
 {
+    setSubject("the mission's skybox", nullptr);
     if (The_mission.skybox_model_file[0] != '\0') {
         char skybox[MAX_FILENAME_LEN];
         std::strcpy(skybox, The_mission.skybox_model_file);
@@ -394,6 +410,7 @@ void MissionWriter::saveAiProfile()
     Assertion(profile_index >= 0 && profile_index < MAX_AI_PROFILES,
         "profile_index >= 0 && profile_index < MAX_AI_PROFILES");
     (void)profile_index;
+    setSubject("the mission", MissionSpecs);
     pushVersionMarker(";;MVO 3.6.9;;");
     placeOptional("$AI Profile:", 2, "\n\n$AI Profile:", true);
     writeFileName(profile->profile_name, "AI profile name");
@@ -404,6 +421,7 @@ void MissionWriter::saveSoundEnvironment()
 {
     const int preset = The_mission.sound_env.preset_id;
     if (preset >= 0 && preset < static_cast<int>(EFX_presets.size())) {
+        setSubject("the mission's sound environment", nullptr);
         pushVersionMarker(";;MVO 3.6.12;;");
         writeVersioned("\n\n$Sound Environment:");
         writeFileName(EFX_presets[static_cast<std::size_t>(preset)].name.c_str(), "sound environment name");
@@ -428,6 +446,7 @@ void MissionWriter::saveSoundEnvironment()
 
 int MissionWriter::savePlotInfo()
 {
+    setSubject("the mission's plot", nullptr);
     if (accept_token_editor("#Plot Info")) {
         copyComments(2);
         placeRequired("$Tour:", 2);
@@ -470,6 +489,7 @@ int MissionWriter::saveVariables()
         write("\n(");
         for (int i = 0; i < in_use; ++i) {
             const sexp_variable& var = Sexp_variables[i];
+            setSubject(save_named("variable", var.variable_name), nullptr);
             write("\n\t\t%d", i);
             writeQuoted("\t\t", var.variable_name);
             writeQuoted("\t\t", var.text);
@@ -490,6 +510,7 @@ int MissionWriter::saveVariables()
             }
         }
         for (int i = MAX_SEXP_VARIABLES - 6 * blocks; i < MAX_SEXP_VARIABLES; ++i) {
+            setSubject(save_named("variable", Block_variables[i].variable_name), nullptr);
             write("\n\t\t%d", i);
             writeQuoted("\t\t", Block_variables[i].variable_name);
             writeQuoted("\t\t", Block_variables[i].text);
@@ -526,6 +547,7 @@ int MissionWriter::saveCutscenes()
             continue;
         }
         const char* token = tokens[scene.cutscene_kind];
+        setSubject(save_named("cutscene", scene.movie_file), nullptr);
         if (accept_token_editor(token)) {
             copyComments(1);
             writeFileName(scene.movie_file);
@@ -558,6 +580,7 @@ int MissionWriter::saveFiction()
     }
     placeOptional("#Fiction Viewer", 2, "\n\n#Fiction Viewer");
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
+        setSubject(save_named("fiction viewer stage", stage.story_file), FictionEditor);
         write("\n");
         placeRequired("$File:", 1);
         writeFileName(stage.story_file);
@@ -568,6 +591,9 @@ int MissionWriter::saveFiction()
         const named names[] = {{"$Font:", stage.font_file}, {"$Voice:", stage.voice_file},
             {"$UI:", stage.ui_layout}};
         for (const named& n : names) {
+            if (std::strcmp(n.token, "$UI:") == 0) {
+                setSubject(save_named("fiction viewer stage", stage.story_file), nullptr);
+            }
             if (n.value[0] != '\0') {
                 placeOptional(n.token, 1, std::string("\n") + n.token);
                 writeFileName(n.value);
@@ -601,6 +627,7 @@ int MissionWriter::saveCommandBriefings()
             continue;
         }
         const cmd_brief& brief = Command_briefings[team];
+        setSubject("the command briefing of team " + std::to_string(team + 1), nullptr);
         writeCustomBitmap("$Background 640:", "$Background 1024:", brief.background[0], brief.background[1], 1);
         for (int i = 0; i < brief.num_stages && i < CMD_BRIEF_STAGES_MAX; ++i) {
             const cmd_brief_stage& stage = brief.stage[i];
@@ -628,6 +655,7 @@ int MissionWriter::saveBriefings()
 {
     for (int team = 0; team < Num_teams; ++team) {
         briefing& brief = Briefings[team];
+        setSubject("the briefing of team " + std::to_string(team + 1), nullptr);
         placeRequired("#Briefing", 2);
         placeRequired("$start_briefing", 1);
         writeCustomBitmap("$briefing_background_640:", "$briefing_background_1024:", brief.background[0],
@@ -735,6 +763,7 @@ int MissionWriter::saveDebriefings()
 {
     for (int team = 0; team < Num_teams; ++team) {
         debriefing& debrief = Debriefings[team];
+        setSubject("the debriefing of team " + std::to_string(team + 1), nullptr);
         placeRequired("#Debriefing_info", 2);
         writeCustomBitmap("$Background 640:", "$Background 1024:", debrief.background[0], debrief.background[1], 1);
         const int stages = std::min(debrief.num_stages, MAX_DEBRIEF_STAGES);
@@ -777,6 +806,7 @@ int MissionWriter::savePlayers()
     if (accept_token_editor("#Callsigns:")) {
         require_token_editor("#end");
     }
+    setSubject("the mission's list of alternate ship names", nullptr);
     if (Alt_type_count > 0) {
         write("\n\n#Alternate Types:\n");
         for (int i = 0; i < Alt_type_count; ++i) {
@@ -786,6 +816,7 @@ int MissionWriter::savePlayers()
         }
         write("\n#end\n");
     }
+    setSubject("the mission's list of callsigns", nullptr);
     if (!retail() && Callsign_count > 0) {
         write("\n\n#Callsigns:\n");
         for (int i = 0; i < Callsign_count; ++i) {
@@ -810,7 +841,11 @@ int MissionWriter::savePlayers()
     for (int team = 0; team < Num_teams; ++team) {
         const team_loadout& loadout = Team_loadouts[team];
         placeRequired("$Starting Shipname:", 1);
+        if (start_ship >= 0) {
+            setSubject(save_named("ship", Ships[start_ship].ship_name), ShipEditor);
+        }
         writeName(start_ship >= 0 ? Ships[start_ship].ship_name : "");
+        setSubject("the loadout of team " + std::to_string(team + 1), nullptr);
 
         placeRequired("$Ship Choices:", 1);
         write(" (\n");
@@ -1041,6 +1076,15 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
         }
         return "<error>";
     };
+    // An anchor's name is the anchor ship's, renamed in its own dialog.
+    const std::string own_object = m_object;
+    const char* const own_place = m_place;
+    auto write_anchor = [&](int anchor) {
+        const std::string name = anchor_name(anchor);
+        setSubject(save_named("ship", name.c_str()), ShipEditor);
+        writeName(name.c_str());
+        setSubject(own_object, own_place);
+    };
     placeRequired("$Arrival Location:", 1);
     write(" %s", arrival_location >= 0 && arrival_location < MAX_ARRIVAL_NAMES ? Arrival_location_names[arrival_location]
                                                                                : Arrival_location_names[0]);
@@ -1053,7 +1097,7 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
             special_arrival_anchor_name_from_value(arrival_anchor, text, retail());
             write(" %s", text);
         } else {
-            writeName(anchor_name(arrival_anchor).c_str());
+            write_anchor(arrival_anchor);
         }
     }
     if (arrival_location == ARRIVE_FROM_DOCK_BAY) {
@@ -1077,7 +1121,7 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
                      : Departure_location_names[0]);
     if (departure_location != DEPART_AT_LOCATION) {
         placeRequired("$Departure Anchor:", 1);
-        writeName(anchor_name(departure_anchor).c_str());
+        write_anchor(departure_anchor);
     }
     if (departure_location == DEPART_AT_DOCK_BAY) {
         write_paths("+Departure Paths:", departure_anchor, departure_paths);
@@ -1127,17 +1171,21 @@ void MissionWriter::saveShip(int shipnum, bool first)
         cls >= 0 && cls < static_cast<int>(Ship_info.size()) ? &Ship_info[static_cast<std::size_t>(cls)] : nullptr;
     const ai_info* aip = shipp.ai_index >= 0 ? &Ai_info[shipp.ai_index] : nullptr;
 
+    const std::string subject = save_named("ship", shipp.ship_name);
+    setSubject(subject, ShipEditor);
     require_either_token_editor("$Name:", "#Wings");
     placeRequired("$Name:", first ? 1 : 2);
     writeName(shipp.ship_name);
     write("\t\t;! Object #%d", shipnum);
     saveShipNames(shipp, shipnum);
     saveShipPlacementAndOrders(shipp, obj, sip, aip, shipnum);
+    setSubject(subject, ShipEditor);
     placeRequired("$Cargo 1:", 1);
     const int cargo = shipp.cargo_index & 0xBF;
     writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
                                                                                           : "Nothing");
     saveCommonObjectData(obj, shipp, sip);
+    setSubject(subject, ShipEditor);
 
     for (const ship_status_entry& status : shipp.status_entries) {
         placeOptional("$Status Description:", 1, "\n$Status Description:", false, "$Name:");
@@ -1162,9 +1210,11 @@ void MissionWriter::saveShip(int shipnum, bool first)
         saveWarpParameters("$Warpout", shipp.warpout_params, sip->warp_out_params, true);
     }
     if (!shipp.misc_properties.empty()) {
+        setSubject(subject, nullptr);
         placeOptional("$Misc Properties:", 1, "\n$Misc Properties:", false, "$Name:");
         writeFileName(shipp.misc_properties.c_str(), "misc properties name");
     }
+    setSubject(subject, ShipEditor);
     placeRequired("$Determination:", 1);
     write(" 10");
 
@@ -1177,7 +1227,9 @@ void MissionWriter::saveShip(int shipnum, bool first)
     saveSpecialExplosion(shipp);
     saveSpecialPoints(shipp);
     saveShipExtras(shipp, obj, sip, aip);
+    setSubject(subject, ShipEditor);
     saveShipScore(shipp);
+    setSubject(subject, nullptr);
     saveTextureReplacements(shipp);
     popVersionMarker();
 }
@@ -1196,8 +1248,10 @@ void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
             }
         }
         if (shipp.display_name != plain) {
+            setSubject(save_named("ship", shipp.ship_name), nullptr);
             write("\n$Display name:");
             writeFreeText(" ", shipp.display_name.c_str());
+            setSubject(save_named("ship", shipp.ship_name), ShipEditor);
         }
     }
 
@@ -1236,16 +1290,20 @@ void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
 void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& obj, const ship_info* sip,
     const ai_info* aip, int shipnum)
 {
+    const std::string subject = save_named("ship", shipp.ship_name);
     placeRequired("$Team:", 1);
     writeFileName(save_team_name(shipp.team), "team name");
     if (!retail() && sip != nullptr && sip->uses_team_colors) {
+        setSubject(subject, nullptr);
         placeRequired("$Team Color Setting:", 1);
         writeFileName(shipp.team_color.c_str(), "team colour name");
     }
+    setSubject(subject, OrientationEditor);
     placeRequired("$Location:", 1);
     writeVector(obj.pos, "$Location:");
     placeRequired("$Orientation:", 1);
     writeMatrix(obj.orient, "$Orientation:");
+    setSubject(subject, ShipEditor);
     if (retail()) {
         placeRequired("$IFF:", 1);
         write(" %s", "IFF 1");
@@ -1300,6 +1358,10 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
         if (damage == 0 && !turret && !cargo) {
             continue;
         }
+        setSubject(std::string("the subsystem \"") +
+                       (ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name) + "\" of " +
+                       save_named("ship", shipp.ship_name),
+                   nullptr);
         placeOptional("+Subsystem:", 1, "\n+Subsystem:", false, "$Name:");
         writeFileName(ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name, "subsystem name");
         if (damage != 0) {
@@ -1680,7 +1742,12 @@ void MissionWriter::saveDockInstance(const object& obj, const dock_link* link)
     Assertion(partner->type == OBJ_SHIP || partner->type == OBJ_START,
         "dock_ptr->docked_objp->type == OBJ_SHIP || dock_ptr->docked_objp->type == OBJ_START");
     placeOptional("+Docked With:", 1, "\n+Docked With:", false, "$Name:");
-    writeName(partner->instance >= 0 && partner->instance < MAX_SHIPS ? Ships[partner->instance].ship_name : "");
+    const char* partner_name =
+        partner->instance >= 0 && partner->instance < MAX_SHIPS ? Ships[partner->instance].ship_name : "";
+    const std::string own_object = m_object;
+    setSubject(save_named("ship", partner_name), ShipEditor);
+    writeName(partner_name);
+    setSubject(own_object, nullptr);
     // The reader takes the point after "$Docker Point:" for the partner's and
     // the one after "$Dockee Point:" for this ship's: written so that a reload
     // docks the pair as it was.
@@ -1691,6 +1758,9 @@ void MissionWriter::saveDockInstance(const object& obj, const dock_link* link)
     popVersionMarker(true);
 }
 
+// The values go with six decimals, as the reader takes them to any number of
+// places: two would lose what a file gave to more (a time of 3.456 seconds
+// would come back as 3.46).
 void MissionWriter::saveWarpParameters(const char* word, int index, int class_index, bool warp_out)
 {
     const int size = static_cast<int>(Warp_param_table.size());
@@ -1704,6 +1774,9 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
         return id.isValid() && id.value() < static_cast<int>(Snds.size()) ? Snds[static_cast<std::size_t>(id.value())].name.c_str()
                                                                          : "";
     };
+    const std::string own_object = m_object;
+    const char* const own_place = m_place;
+    setSubject(own_object, nullptr);
     if (own.warp_type != base.warp_type) {
         if (own.warp_type & WT_DEFAULT_WITH_FIREBALL) {
             const int fireball = own.warp_type & ~WT_DEFAULT_WITH_FIREBALL;
@@ -1725,23 +1798,23 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
     }
     if (warp_out && own.warpout_engage_time != base.warpout_engage_time && own.warpout_engage_time > 0) {
         write("\n%s engage time:", word);
-        writeFloat(static_cast<float>(own.warpout_engage_time) / 1000.0f, " %.2f");
+        writeFloat(static_cast<float>(own.warpout_engage_time) / 1000.0f, " %f");
     }
     if (own.speed != base.speed && own.speed > 0.0f) {
         write("\n%s speed:", word);
-        writeFloat(own.speed, " %.2f");
+        writeFloat(own.speed, " %f");
     }
     if (own.time != base.time && own.time > 0) {
         write("\n%s time:", word);
-        writeFloat(static_cast<float>(own.time) / 1000.0f, " %.2f");
+        writeFloat(static_cast<float>(own.time) / 1000.0f, " %f");
     }
     if (own.accel_exp != base.accel_exp && own.accel_exp > 0.0f) {
         write("\n%s %s exp:", word, warp_out ? "accel" : "decel");
-        writeFloat(own.accel_exp, " %.2f");
+        writeFloat(own.accel_exp, " %f");
     }
     if (own.radius != base.radius && own.radius > 0.0f) {
         write("\n%s radius:", word);
-        writeFloat(own.radius, " %.2f");
+        writeFloat(own.radius, " %f");
     }
     if (own.anim[0] != '\0' && stricmp_ascii(own.anim, base.anim) != 0) {
         write("\n%s animation:", word);
@@ -1749,8 +1822,9 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
     }
     if (warp_out && own.warpout_player_speed != base.warpout_player_speed && own.warpout_player_speed > 0.0f) {
         write("\n$Player warpout speed:");
-        writeFloat(own.warpout_player_speed, " %.2f");
+        writeFloat(own.warpout_player_speed, " %f");
     }
+    setSubject(own_object, own_place);
 }
 
 int MissionWriter::saveWings()
@@ -1770,6 +1844,9 @@ int MissionWriter::saveWings()
             continue;
         }
         ++count;
+        // The wing's own values: the Wings editor is not built, and a new
+        // wing takes its name when it is formed.
+        setSubject(save_named("wing", wg.name), nullptr);
         require_either_token_editor("$Name:", "#Events");
         placeRequired("$Name:", 2);
         writeName(wg.name);
@@ -1801,10 +1878,9 @@ int MissionWriter::saveWings()
             // A quote of the name's own would end it in the list: a wing read
             // with one in its name gives it to its members.
             if (std::strchr(name, '"') != nullptr) {
-                m_error = 1;
-                m_failure = std::string("the name \"") + name +
-                            "\" of a ship in a wing holds a double quote (\"), which the wing's list of ships "
-                            "cannot keep";
+                refuseSave(std::string("the name \"") + name +
+                           "\" of a ship in a wing holds a double quote (\"), which the wing's list of ships "
+                           "cannot keep");
                 break;
             }
             write("\t\"%s\"\n", name);
@@ -1849,6 +1925,8 @@ int MissionWriter::saveEvents()
     write("\t\t;! %d total\n", Num_mission_events);
     for (int i = 0; i < Num_mission_events; ++i) {
         const mission_event& event = Mission_events[i];
+        setSubject(event.name[0] != '\0' ? save_named("event", event.name) : "event #" + std::to_string(i + 1),
+                   EventEditor);
         require_either_token_editor("$Formula:", "#Goals");
         std::string formula;
         if (!formulaText(formula, event.formula)) {
@@ -1920,6 +1998,7 @@ int MissionWriter::saveEvents()
             if (!Event_annotations.empty()) {
                 pushVersionMarker(";;MVO 21.0.0;;");
                 bool any = false;
+                setSubject(m_object, nullptr);
                 for (const event_annotation& note : Event_annotations) {
                     if (note.path.empty() || note.path.front() != i) {
                         continue;
@@ -1964,12 +2043,10 @@ int MissionWriter::saveGoals()
         // A goal whose file named no type has none the file can hold: the
         // save is refused rather than turned into an invalid primary goal.
         const int kind = goal.type & GOAL_TYPE_MASK;
+        setSubject(goal.name[0] != '\0' ? save_named("goal", goal.name) : "goal #" + std::to_string(i + 1),
+                   GoalsEditor);
         if (goal.type < 0 || kind >= 3) {
-            m_error = 1;
-            m_failure = (goal.name[0] != '\0' ? "the goal \"" + std::string(goal.name) + "\""
-                                               : "goal #" + std::to_string(i + 1)) +
-                        " has no type; choose Primary, Secondary or Bonus for it";
-            return m_error;
+            return refuseSave("the goal has no type; choose Primary, Secondary or Bonus for it");
         }
         require_either_token_editor("$Type:", "#Waypoints");
         placeRequired("$Type:", i == 0 ? 1 : 2);
@@ -2016,6 +2093,7 @@ int MissionWriter::saveWaypoints()
     write("\t\t;! %d lists total\n", static_cast<int>(Mission_waypoint_lists.size()));
     for (const jump_node& node : Jump_nodes) {
         Assertion(node.get_objnum() != -1, "m_objnum != -1");
+        setSubject(save_named("jump node", node.get_name()), WaypointEditor);
         placeRequired("$Jump Node:", 2, "$Jump Node Name:");
         const object* objp = node.get_obj();
         writeVector(objp != nullptr ? objp->pos : vmd_zero_vector, "$Jump Node:");
@@ -2023,6 +2101,7 @@ int MissionWriter::saveWaypoints()
         writeName(node.get_name());
         if (!retail()) {
             if (node.is_special_model()) {
+                setSubject(save_named("jump node", node.get_name()), nullptr);
                 const polygon_model* pm = model_get_by_id(node.get_model_num());
                 placeOptional("+Model File:", 1, "\n+Model File:", false, "$Jump Node:");
                 writeFileName(pm != nullptr ? pm->filename : "");
@@ -2045,6 +2124,7 @@ int MissionWriter::saveWaypoints()
     }
     bool first = true;
     for (const waypoint_list& list : Mission_waypoint_lists) {
+        setSubject(save_named("waypoint path", list.get_name()), WaypointEditor);
         require_either_token_editor("$Name:", "#Messages");
         placeRequired("$Name:", first ? 1 : 2);
         first = false;
@@ -2053,6 +2133,7 @@ int MissionWriter::saveWaypoints()
         write(" (\t\t;! %d points in list\n", static_cast<int>(list.get_waypoints().size()));
         for (const waypoint& point : list.get_waypoints()) {
             const vec3d* pos = point.get_pos();
+            setSubject(save_named("waypoint path", list.get_name()), OrientationEditor);
             if (refuseNotANumber(pos->a1d, 3, "$List:")) {
                 break;
             }
@@ -2070,6 +2151,7 @@ int MissionWriter::saveMessages()
     Editor_parse_flag = 0;
     placeRequired("#Messages", 2);
     write("\t\t;! %d total\n", Num_messages - Num_builtin_messages);
+    setSubject("the mission's command sender", MissionSpecs);
     if (!retail()) {
         // A sender the file wrote with its "#" is written so again, even the
         // default one.
@@ -2088,6 +2170,7 @@ int MissionWriter::saveMessages()
     }
     for (int i = Num_builtin_messages; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
         const mission_message& message = Messages[static_cast<std::size_t>(i)];
+        setSubject(save_named("message", message.name), EventEditor);
         require_either_token_editor("$Name:", "#Reinforcements");
         placeRequired("$Name:", 2);
         writeName(message.name);
@@ -2123,6 +2206,7 @@ int MissionWriter::saveReinforcements()
     write("\t\t;! %d total\n", Num_reinforcements);
     for (int i = 0; i < Num_reinforcements; ++i) {
         const reinforcements& rf = Reinforcements[i];
+        setSubject(save_named("reinforcement", rf.name), nullptr);
         require_either_token_editor("$Name:", "#Background bitmaps");
         placeRequired("$Name:", i == 0 ? 1 : 2);
         writeName(rf.name);
@@ -2173,6 +2257,8 @@ int MissionWriter::saveBackgroundBitmaps()
     Editor_parse_flag = 0;
     placeRequired("#Background bitmaps", 2);
     write("\t\t;! %d total\n", starfield_entry_count(false, false));
+    // The background dialog changes none of these.
+    setSubject("the mission's nebula", nullptr);
     placeRequired("$Num stars:", 1);
     writeInt(Num_stars);
     placeRequired("$Ambient light level:", 1);
@@ -2207,6 +2293,7 @@ int MissionWriter::saveBackgroundBitmaps()
             popVersionMarker(true);
         }
         for (const starfield_entry& sun : background.suns) {
+            setSubject(save_named("sun", sun.name) + " of background " + std::to_string(i + 1), nullptr);
             placeRequired("$Sun:", 1);
             writeFileName(sun.name);
             placeRequired("+Angles:", 1);
@@ -2215,6 +2302,7 @@ int MissionWriter::saveBackgroundBitmaps()
             writeFloat(sun.scale_x);
         }
         for (const starfield_entry& bitmap : background.bitmaps) {
+            setSubject(save_named("bitmap", bitmap.name) + " of background " + std::to_string(i + 1), nullptr);
             placeRequired("$Starbitmap:", 1);
             writeFileName(bitmap.name);
             placeRequired("+Angles:", 1);
@@ -2231,6 +2319,7 @@ int MissionWriter::saveBackgroundBitmaps()
         popVersionMarker();
     }
 
+    setSubject("the mission's environment map", nullptr);
     if (The_mission.environment_map[0] != '\0') {
         pushVersionMarker(";;MVO 3.6.9;;");
         placeOptional("$Environment Map:", 2, "\n\n$Environment Map:", true);
@@ -2247,6 +2336,7 @@ int MissionWriter::saveAsteroidFields()
 {
     Editor_parse_flag = 0;
     placeRequired("#Asteroid Fields", 2);
+    setSubject("the asteroid field", FieldEditor);
     const asteroid_field& field = Asteroid_field;
     if (field.density != 0) {
         placeRequired("$Density:", 2);
@@ -2291,10 +2381,13 @@ int MissionWriter::saveMusic()
 {
     auto name_or_none = [](const char* name) { return name[0] != '\0' ? name : "None"; };
     placeRequired("#Music", 2);
+    // The music lists of the Mission Specs store no choice.
+    setSubject("the mission's music", nullptr);
     placeRequired("$Event Music:", 2);
     writeFileName(name_or_none(The_mission.soundtrack_name), "music name");
 
     const char* substitute = The_mission.substitute_soundtrack;
+    setSubject("the mission's substitute music", MissionSpecs);
     if (substitute[0] != '\0' && stricmp_ascii(substitute, "None") != 0) {
         pushVersionMarker(";;MVO 3.6.9;;");
         placeOptional("$Substitute Event Music:", 1, "\n$Substitute Event Music:", true);
@@ -2304,6 +2397,7 @@ int MissionWriter::saveMusic()
         dropVersionedLine(";;MVO 3.6.9;; $Substitute Event Music:");
     }
 
+    setSubject("the mission's music", nullptr);
     placeRequired("$Briefing Music:", 1);
     writeFileName(name_or_none(The_mission.briefing_music), "music name");
 

@@ -951,9 +951,10 @@ TEST_F(MissionFiles, AFailedSaveSaysWhy)
     EXPECT_TRUE(script.done());
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].toStdString(),
-        "Error|Unable to save the mission to \"" + path.toStdString() +
-            "\".\nThe section \"#Events\" could not be written: a text of a formula holds a double quote, which "
-            "a mission file cannot hold: say \"hi\".");
+              "Error|Unable to save the mission to \"" + path.toStdString() +
+                  "\".\nThe section \"#Events\" could not be written: a text of a formula holds a double quote, which "
+                  "a mission file cannot hold: say \"hi\". It belongs to the event \"" +
+                  Mission_events[0].name + "\": change it in the Mission Event Edit dialog (Editors menu, Events).");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(window->windowTitle(), "sample.mv2[*]");
 }

@@ -929,8 +929,8 @@ TEST_F(MissionCheck, InitialOrdersAreCheckedByWhatTheyAimAt)
         {false, AI_GOAL_GUARD, "Convoy", false, "Ship assigned to guard a different team"},
         {false, AI_GOAL_CHASE_WING, "Delta", false, "Ship assigned to attack same team"},
         {false, AI_GOAL_DESTROY_SUBSYSTEM, "Convoy", false, "Unknown subsystem type"},
-        {false, AI_GOAL_WAYPOINTS, "Nowhere", true, "*Invalid target waypoint path name"},
-        {false, AI_GOAL_GUARD, "Nobody", true, "*Invalid target ship name"},
+        {false, AI_GOAL_WAYPOINTS, "Nowhere", true, "Invalid target waypoint path name"},
+        {false, AI_GOAL_GUARD, "Nobody", true, "Invalid target ship name"},
         {true, AI_GOAL_DOCK, "Convoy", true, "Wings can't dock"},
         {true, AI_GOAL_CHASE, "Delta 2", false, "Target ship of wing's goal is within said wing"},
         {true, AI_GOAL_GUARD_WING, "Delta", true, "Target of wing's goal is itself"},
@@ -993,7 +993,20 @@ TEST_F(MissionCheck, ProblemsAMissionFileCanHoldAreOrdinaryErrors)
     const Case cases[] = {
         {"$Name: Patrol\n", "$Name: Raider\n", "Waypoint path name is also used by an object (Raider)"},
         {"$Name: Beta\n$Waves", "$Name: Courier\n$Waves", "Wing name is also used by an object (Courier)"},
-        {"$Starting Shipname: Alpha 1", "$Starting Shipname: Nobody", "The mission names no player start ship"},
+        // A start ship of a name no ship has: the load takes the player
+        // start there is.
+        {"$Starting Shipname: Alpha 1", "$Starting Shipname: Nobody", nullptr},
+        // A wing's threshold stays as read, for the game; its leader is
+        // mended at load, as it indexes the wing's ships.
+        {"$Wave Threshold: 0", "$Wave Threshold: 5",
+         "Threshold for \"Beta\" is invalid: its \"$Wave Threshold:\" is 5, and a wing of 2 ships takes 0 to 1"},
+        {"$Wave Threshold: 0", "$Wave Threshold: -1",
+         "Threshold for \"Beta\" is invalid: its \"$Wave Threshold:\" is -1"},
+        {"$Special Ship: 0", "$Special Ship: 3", nullptr},
+        // Members of a wing whose name leaves no room for a number keep
+        // their own names.
+        {"$Name: Beta\n$Waves", "$Name: Betaaaaaaaaaaaaaaaaaaaaaaaaaaa\n$Waves",
+         "Ship \"Beta 2\" in wing should be called \"Betaaaaaaaaaaaaaaaaaaaaaaaaaaa 2\""},
         // The start ship unflagged is a player start all the same.
         {"\"cargo-known\" \"player-start\"", "\"cargo-known\"", nullptr},
         {"( has-time-elapsed 30 )", "( has-time-elapsed )", "Error in arrival cue of ship \"Raider\""},

@@ -22,6 +22,7 @@
 #include "armed_model.h"
 #include "kest_testing.h"
 #include "mission_state.h"
+#include "missionsave_fixtures.h"
 #include "small_stack.h"
 
 #include "ai/ai.h"
@@ -90,6 +91,12 @@ using mvo::kest::SaveFormat;
 
 namespace {
 
+using save_fixtures::complete_mission;
+using save_fixtures::fixture_mission;
+using save_fixtures::replace_once;
+using save_fixtures::wing_text;
+using save_fixtures::with_wing;
+
 // The mission's goals loaded into the goals dialog, their formulas through
 // tree, as the dialog loads them.
 void load_goals_through(mvo::kest::dialogs::MissionGoalsDialogModel& goals, mvo::kest::sexp_tree& tree)
@@ -123,222 +130,6 @@ int nested_nots(int depth)
     return node;
 }
 
-// A mission with comments of every kind (a block comment holding a quoted ';'
-// and a line of a bare ';'), understood, two-number and newer version markers
-// and every variable kind; the sections the reader needs.
-std::string fixture_mission(const char* line_end = "\n")
-{
-    const char* const lines[] = {
-        "; a comment before everything",
-        "#Mission Info",
-        "",
-        "$Version: 0.10",
-        "$Name: Writer Fixture\t\t; on the name's line",
-        "$Author: Tester",
-        "$Created: 01/02/26 at 10:00:00",
-        "$Modified: 01/02/26 at 11:00:00",
-        "$Notes:",
-        "He said \"stay; close\" twice",
-        "$End Notes:",
-        "",
-        "$Mission Desc:",
-        "Guard the point.",
-        "$end_multi_text",
-        "",
-        "+Game Type Flags: 1",
-        "/* a block holding \"a; b\"",
-        ";",
-        "   up to its end */",
-        "+Flags: 0",
-        "; a comment on its own line",
-        "+Disallow Support: 0",
-        "/* a block comment",
-        "   over two lines */",
-        "+Hull Repair Ceiling: 0.000000",
-        "!* a bang comment *!",
-        "+Subsystem Repair Ceiling: 100.000000",
-        ";! a line the writer makes anew",
-        "+Viewer pos: 0.000000, 50.000000, -200.000000",
-        "+Viewer orient:",
-        "\t1.000000, 0.000000, 0.000000,",
-        "\t0.000000, 1.000000, 0.000000,",
-        "\t0.000000, 0.000000, 1.000000",
-        ";;MVO 22.0.0;; +Future Token: 5",
-        ";;MVO 3.6.9;; $AI Profile: MV2 RETAIL",
-        "",
-        "#Sexp_variables",
-        "",
-        "$Variables:",
-        "(",
-        "\t\t0\t\t\"Zed\"\t\t\"1\"\t\t\"number\"\t\t\"network-variable\"\t\t\"save-on-mission-close\"",
-        "\t\t1\t\t\"Alpha\"\t\t\"hello\"\t\t\"string\"\t\t\"save-on-mission-progress\"",
-        "\t\t2\t\t\"Mid\"\t\t\"3\"\t\t\"number\"",
-        ")",
-        "",
-        "#Briefing",
-        "$start_briefing",
-        "$num_stages: 0",
-        "$end_briefing",
-        "",
-        "#Debriefing_info",
-        "$Num stages: 0",
-        "",
-        "#Players",
-        "$Starting Shipname: Alpha 1",
-        "$Ship Choices: (",
-        "\t\"Fixture Wedge\"\t4",
-        ")",
-        "+Weaponry Pool: (",
-        "\t\"Pulse Laser\"\t500",
-        ")",
-        "",
-        "#Objects",
-        "",
-        "$Name: Alpha 1",
-        "$Class: Fixture Wedge",
-        "$Team: Friendly",
-        "$Location: 0.000000, 0.000000, 0.000000",
-        "$Orientation:",
-        "\t1.000000, 0.000000, 0.000000,",
-        "\t0.000000, 1.000000, 0.000000,",
-        "\t0.000000, 0.000000, 1.000000",
-        "$AI Behavior: None",
-        "$Cargo 1: Nothing",
-        "$Arrival Location: Hyperspace",
-        "$Arrival Cue: ( true )",
-        "$Departure Location: Hyperspace",
-        "$Departure Cue: ( false )",
-        "$Determination: 10",
-        "+Flags: ( \"player-start\" )",
-        "",
-        "#Wings",
-        "",
-        "#Events",
-        "",
-        "; the first event",
-        "$Formula: ( when ( true ) ( do-nothing ) )",
-        "+Name: First",
-        "+Repeat Count: 2",
-        ";;MVO 3.6.11;; +Trigger Count: 3",
-        ";;MVO 21.1;; +Interval: 2",
-        "",
-        "#Goals",
-        "",
-        "$Type: Primary",
-        "+Name: Live",
-        "$MessageNew:",
-        "Stay alive.",
-        "$end_multi_text",
-        "$Formula: ( true )\t\t/* same-line block */",
-        "",
-        "#Waypoints",
-        "",
-        "$Name: Patrol",
-        "$List: (",
-        "\t( 0.000000, 0.000000, 300.000000 )",
-        ")",
-        "",
-        "#Messages",
-        "",
-        "$Name: Welcome",
-        "$MessageNew:",
-        "Hello there.",
-        "$end_multi_text",
-        "",
-        "#Reinforcements",
-        "",
-        "#Background bitmaps",
-        "$Num stars: 100",
-        "$Ambient light level: 0",
-        "",
-        "#Asteroid Fields",
-        "",
-        "#Music",
-        "$Event Music: None",
-        "$Briefing Music: None",
-        "",
-        "#End",
-        "; after the end",
-    };
-    std::string text;
-    for (const char* line : lines) {
-        text += line;
-        text += line_end;
-    }
-    return text;
-}
-
-// Replaces the first occurrence of from in text.
-void replace_once(std::string& text, const std::string& from, const std::string& to)
-{
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
-
-// The fixture with every value a designer's mission may hold that the
-// reader keeps apart: a full nebula with its storm, the contrail threshold,
-// a squadron to reassign the player to, squadron wing names, load screens
-// and a turned skybox with its own flags; a command briefing stage without a
-// voice, alternate names and callsigns, a default ship; a subsystem's cargo,
-// a display name, status lines, own warp settings, miscellaneous properties,
-// a flag carried into red alerts, an escort priority, own orders, the table
-// score, an assist share, a persona and a replaced texture; an event counting
-// one trigger with a long directive text and annotations at paths of several
-// steps.
-std::string complete_mission()
-{
-    struct insertion {
-        const char* from;
-        const char* to;
-    };
-    const insertion insertions[] = {
-        {"+Flags: 0\n", "+Flags: 4\n+NebAwacs: 3000.000000\n+Storm: s_light\n$Contrail Speed Threshold: 60\n"},
-        {";;MVO 22.0.0;; +Future Token: 5\n",
-            "+SquadReassignName: Red Squadron\n+SquadReassignLogo: wedge\n"
-            "$Squadron wing names: ( \"Red\" \"Blue\" \"Green\" \"Gold\" \"Grey\" )\n"
-            "$Load Screen 640: load640\n$Load Screen 1024: load1024\n$Skybox Model: box.pof\n"
-            "+Skybox Orientation:\n0, 0, 1,\n0, 1, 0,\n-1, 0, 0\n+Skybox Flags: 256\n"
-            ";;MVO 22.0.0;; +Future Token: 5\n"},
-        {"$Ambient light level: 0\n", "$Ambient light level: 0\n+Neb2: neb01\n+Neb2Flags: 63\n"},
-        {"#Briefing\n",
-            "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n"},
-        {"#Players\n",
-            "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n"},
-        {"\t\"Fixture Wedge\"\t4\n)\n",
-            "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n"},
-        {"$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n"},
-        {"$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n",
-            "$Cargo 1: Nothing\n+Subsystem: radar\n+Cargo Name: Spare Parts\n$Arrival Location: Hyperspace\n"},
-        {"#Wings\n",
-            "$Name: Hauler\n$Display Name: Big Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n"
-            "$Location: 0, 0, 500\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
-            "$Cargo 1: Nothing\n"
-            "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n"
-            "$Status Description: Shields Critical\n$Status: Damaged\n$Target: Weapons\n"
-            "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
-            "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-            "$Warpin speed: 150.00\n$Warpin time: 3.50\n$Warpout engage time: 1.50\n$Warpout speed: 200.00\n"
-            "$Misc Properties: towing\n$Determination: 10\n+Flags: ( \"escort\" \"red-alert-carry\" )\n"
-            "+Escort Priority: 40\n+Orders Accepted: 33\n+Use Table Score:\n+Score: 50\n"
-            "+Assist Score Percentage: 0.25\n+Persona Index: 1\n$Texture Replace:\n+old: wedge\n+new: box\n"
-            "\n#Wings\n"},
-        {"\n#Goals\n",
-            "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
-            "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
-            "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
-            "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n"},
-    };
-    std::string text = fixture_mission();
-    for (const insertion& i : insertions) {
-        replace_once(text, i.from, i.to);
-        if (::testing::Test::HasFatalFailure()) {
-            return {};
-        }
-    }
-    return text;
-}
-
 // The comments of the fixture that must come through a save, in order.
 const std::vector<std::string> Fixture_comments = {
     "; a comment before everything",
@@ -364,28 +155,6 @@ std::string uncommented(std::string text)
             text.erase(at, comment.size());
         }
     }
-    return text;
-}
-
-// A wing of one wave that arrives at once and never departs, listing ships;
-// more follows the list.
-std::string wing_text(const std::string& name, const std::vector<std::string>& ships, const std::string& more = "")
-{
-    std::string text = "$Name: " + name +
-                       "\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n"
-                       "$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Ships: (\n";
-    for (const std::string& ship : ships) {
-        text += "\t\"" + ship + "\"\n";
-    }
-    return text + ")\n" + more;
-}
-
-// The fixture with ships added to its objects and a wing to its wings.
-std::string with_wing(const std::string& ships, const std::string& wing)
-{
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ships);
     return text;
 }
 
@@ -1136,15 +905,15 @@ TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
         {"$Arrival Anchor: <any friendly player>", true},
         {"\n$Special Explosion:\n+Special Exp Damage: 30\n+Special Exp Blast: 40\n+Special Exp Inner Radius: 50"
          "\n+Special Exp Outer Radius: 60",
-            true},
+         true},
         {damaged_line, true},
         {banks_line, true},
-        {"\n$Warpin speed: 250.00\n$Warpin time: 3.00\n$Determination:", true},
+        {"\n$Warpin speed: 250.000000\n$Warpin time: 3.000000\n$Determination:", true},
         {"$Warpout", false},
         {"\n$Texture Replace:\n+old: hull\n+new: hull-red", true},
         {"+Orders Accepted: " + std::to_string(ship_class_default_orders(&Ship_info[0]) ^ 1) +
              "\t\t;! note that this is a bitfield!!!",
-            true},
+         true},
         {"\"ship-locked\" )", true},
         {"+Initial Velocity:", false},
         {"+Use Table Score:\n+Score: " + std::to_string(Ship_info[0].score), true},
@@ -1155,7 +924,7 @@ TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
         {"$AI Goals:", false},
         {std::string("$Ships: (\t\t;! 2 total\n\t\"") + Ships[first].ship_name + "\"\n\t\"" + Ships[second].ship_name +
              "\"\n)",
-            true},
+         true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(contains(text, c.part), c.present) << c.part << "\n" << text;
@@ -1698,8 +1467,12 @@ TEST_F(MissionSave, AGoalWithoutATypeRefusesTheSave)
     ASSERT_EQ(Num_goals, 1);
     MissionWriter writer(viewport, SaveFormat::Standard);
     EXPECT_EQ(writer.saveMissionFile(path("untyped.mv2").c_str()), -10);
-    EXPECT_EQ(writer.failureText(), "The section \"#Goals\" could not be written: the goal \"Live\" has no type; "
-                                    "choose Primary, Secondary or Bonus for it.");
+    EXPECT_EQ(writer.failureText(),
+              "The section \"#Goals\" could not be written: the goal has no type; choose Primary, "
+              "Secondary or Bonus for it. It belongs to the goal \"Live\": change it in the "
+              "Mission Objectives dialog (Editors menu).");
+    EXPECT_EQ(writer.refusedObject(), "the goal \"Live\"");
+    EXPECT_STREQ(writer.refusedPlace().c_str(), MissionWriter::GoalsEditor);
     EXPECT_EQ(read("untyped.mv2"), text);
 }
 
@@ -1812,7 +1585,9 @@ TEST_F(MissionSave, AFormulaNestedDeeperThanTheReaderTakesRefusesTheSave)
     MissionWriter writer(viewport, SaveFormat::Standard);
     EXPECT_EQ(writer.saveMissionFile(path("fixture.mv2").c_str()), -9);
     EXPECT_EQ(writer.failureText(), "The section \"#Events\" could not be written: the formula \"( not ... )\" "
-                                    "nests 513 levels of lists, more than the 512 a mission file may hold.");
+                                    "nests 513 levels of lists, more than the 512 a mission file may hold. It belongs "
+                                    "to the event \"First\": change it in the Mission Event Edit dialog (Editors "
+                                    "menu, Events).");
     EXPECT_EQ(read("fixture.mv2"), original);
     EXPECT_TRUE(temporaries().empty());
 }
@@ -1939,7 +1714,8 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     MissionWriter writer(viewport, SaveFormat::Standard);
     EXPECT_EQ(writer.saveMissionFile(path("fixture.mv2").c_str()), -9);
     EXPECT_EQ(writer.failureText(), "The section \"#Events\" could not be written: a text of a formula holds a double "
-                                    "quote, which a mission file cannot hold: say \"hi\".");
+                                    "quote, which a mission file cannot hold: say \"hi\". It belongs to the event "
+                                    "\"First\": change it in the Mission Event Edit dialog (Editors menu, Events).");
     EXPECT_TRUE(contains(read("fixture.mv2"), "$Formula: ( when ( true ) ( do-nothing ) )"));
 
     // Notes holding their own end marker would end early, whatever the
@@ -1949,7 +1725,8 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     MissionWriter noted(viewport, SaveFormat::Standard);
     EXPECT_EQ(noted.saveMissionFile(path("fixture.mv2").c_str()), -2);
     EXPECT_EQ(noted.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"$End Notes:\", "
-                                   "which a mission file cannot hold: Keep\n$end notes: here\n.");
+                                   "which a mission file cannot hold: Keep\n$end notes: here\n. It belongs to the "
+                                   "mission: change it in the Mission Specs dialog (Editors menu).");
     EXPECT_TRUE(contains(read("fixture.mv2"), "$Notes:"));
     // Outside a quoted tag "!*" opens a comment that no escape word avoids.
     std::strcpy(The_mission.designer_notes, "Go!\n");
@@ -1957,7 +1734,8 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     MissionWriter author(viewport, SaveFormat::Standard);
     EXPECT_EQ(author.saveMissionFile(path("fixture.mv2").c_str()), -2);
     EXPECT_EQ(author.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"!*\", "
-                                    "which a mission file cannot hold: Wow!*.");
+                                    "which a mission file cannot hold: Wow!*. It belongs to the mission: change it in "
+                                    "the Mission Specs dialog (Editors menu).");
     // A text of one line, in a tag or raw, is read to its line's end: a line
     // break in it would leave the rest to the next token.
     std::strcpy(The_mission.designer, "Ace");
@@ -1967,7 +1745,8 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
         MissionWriter broken(viewport, SaveFormat::Standard);
         EXPECT_EQ(broken.saveMissionFile(path("fixture.mv2").c_str()), -2);
         EXPECT_EQ(broken.failureText(), "The section \"#Mission Info\" could not be written: a text of one line holds "
-                                        "a line break, which would end it in a mission file: two\nlines.");
+                                        "a line break, which would end it in a mission file: two\nlines. It belongs to "
+                                        "the mission: change it in the Mission Specs dialog (Editors menu).");
         std::strcpy(field, kept.c_str());
     }
 }
@@ -2006,13 +1785,20 @@ TEST_F(MissionSave, ANameTheFileCannotKeepRefusesTheSave)
         int code;
         const char* section;
         const char* held;
+        const char* kind; // of the object the refusal names
+        const char* place;
     } cases[] = {
-        {field(ship_name), ship_name, "A;B", -7, "#Objects", "a semicolon (;)"},
-        {field(ship_name), ship_name, "Bob \"Ace", -7, "#Objects", "a double quote (\")"},
-        {field(Mission_events[0].name), Mission_events[0].name, "Go /* now", -9, "#Events", "\"/*\""},
-        {field(Mission_goals[0].name), Mission_goals[0].name, "Live\nlong", -10, "#Goals", "a line break"},
-        {rename_path, patrol.get_name(), " Patrol", -11, "#Waypoints", "a blank at the start or end"},
-        {field(message_name), message_name, "Welcome !* all", -12, "#Messages", "\"!*\""},
+        {field(ship_name), ship_name, "A;B", -7, "#Objects", "a semicolon (;)", "ship", MissionWriter::ShipEditor},
+        {field(ship_name), ship_name, "Bob \"Ace", -7, "#Objects", "a double quote (\")", "ship",
+         MissionWriter::ShipEditor},
+        {field(Mission_events[0].name), Mission_events[0].name, "Go /* now", -9, "#Events", "\"/*\"", "event",
+         MissionWriter::EventEditor},
+        {field(Mission_goals[0].name), Mission_goals[0].name, "Live\nlong", -10, "#Goals", "a line break", "goal",
+         MissionWriter::GoalsEditor},
+        {rename_path, patrol.get_name(), " Patrol", -11, "#Waypoints", "a blank at the start or end", "waypoint path",
+         MissionWriter::WaypointEditor},
+        {field(message_name), message_name, "Welcome !* all", -12, "#Messages", "\"!*\"", "message",
+         MissionWriter::EventEditor},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2021,7 +1807,8 @@ TEST_F(MissionSave, ANameTheFileCannotKeepRefusesTheSave)
         EXPECT_EQ(writer.saveMissionFile(path("refused.mv2").c_str()), c.code);
         EXPECT_EQ(writer.failureText(), std::string("The section \"") + c.section +
                                             "\" could not be written: the name \"" + c.name + "\" holds " + c.held +
-                                            ", which a mission file cannot keep in a name.");
+                                            ", which a mission file cannot keep in a name. It belongs to the " +
+                                            c.kind + " \"" + c.name + "\": change it in " + c.place + ".");
         EXPECT_FALSE(exists("refused.mv2"));
         c.rename(c.original.c_str());
     }
@@ -2042,10 +1829,11 @@ TEST_F(MissionSave, ANameTheFileCannotKeepRefusesTheSave)
     EXPECT_STREQ(Messages[static_cast<std::size_t>(Num_builtin_messages)].name, odd);
 }
 
-// A wing read with a double quote in its name gives it to its members, whose
-// names the wing's list gives in double quotes: the save is refused, not
-// written so that the wing no longer finds its ships.
-TEST_F(MissionSave, AWingWhoseMembersNamesHoldAQuoteRefusesTheSave)
+// A wing read with a double quote in its name would give it to its members,
+// whose names the wing's list gives in double quotes, and no dialog renames a
+// wing: the load takes the quotes out, with a warning naming the line, and
+// the mission saves and opens again as the editor holds it.
+TEST_F(MissionSave, AWingWhoseNameHoldsAQuoteIsMendedAtLoadAndSaves)
 {
     const std::string ship = "$Name: Bravo\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 0, 0, 100\n"
                              "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
@@ -2053,14 +1841,21 @@ TEST_F(MissionSave, AWingWhoseMembersNamesHoldAQuoteRefusesTheSave)
                              "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
     const std::string text = with_wing(ship, wing_text("Red \"1\"", {"Bravo"}));
     ASSERT_NO_FATAL_FAILURE(put("quoted-wing.mv2", text));
-    ASSERT_TRUE(load("quoted-wing"));
-    ASSERT_STREQ(Ships[Wings[0].ship_index[0]].ship_name, "Red \"1\" 1");
-    MissionWriter writer(viewport, SaveFormat::Standard);
-    EXPECT_EQ(writer.saveMissionFile(path("quoted-wing.mv2").c_str()), -8);
-    EXPECT_EQ(writer.failureText(),
-        "The section \"#Wings\" could not be written: the name \"Red \"1\" 1\" of a ship in a wing holds a double "
-        "quote (\"), which the wing's list of ships cannot keep.");
-    EXPECT_EQ(read("quoted-wing.mv2"), text);
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(load("quoted-wing"));
+        EXPECT_TRUE(contains(
+            log.text(),
+            "Line " + std::to_string(std::count(text.begin(), text.begin() + text.find("$Name: Red \""), '\n') + 1) +
+                ": The wing name \"Red \"1\"\" holds what a mission file cannot keep "
+                "there; the editor keeps it as \"Red 1\", and a save writes that."))
+            << log.text();
+    }
+    EXPECT_STREQ(Wings[0].name, "Red 1");
+    ASSERT_STREQ(Ships[Wings[0].ship_index[0]].ship_name, "Red 1 1");
+    std::string saved;
+    EXPECT_EQ(saveAndReload("quoted-wing-copy", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Name: Red 1\n")) << saved;
 }
 
 TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
@@ -2124,7 +1919,8 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     EXPECT_TRUE(temporaries().empty());
     ASSERT_EQ(provider.boxes.size(), 1u);
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Error);
-    EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship.");
+    EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship. It belongs to the mission: "
+                                         "change it in the view, by placing a player start.");
 }
 
 // A location past the float range reads as infinity: the load names the
@@ -2184,29 +1980,41 @@ TEST_F(MissionSave, AValueTheReaderWouldNotGiveBackRefusesTheSave)
         return [field](const char* value) { *field = std::strtof(value, nullptr); };
     };
     fiction_viewer_stage& stage = Fiction_viewer_stages.front();
+    // Each refusal names the value's object and the dialog that changes it.
+    const std::string specs = std::string("the mission|") + MissionWriter::MissionSpecs;
+    const std::string camera = std::string("the editor's camera|") + MissionWriter::CameraPlace;
+    const std::string placed = std::string("the ship \"Alpha 1\"|") + MissionWriter::OrientationEditor;
+    const std::string welcome = std::string("the message \"Welcome\"|") + MissionWriter::EventEditor;
+    const auto fiction = [](const char* story) {
+        return std::string("the fiction viewer stage \"") + story + "\"|" + MissionWriter::FictionEditor;
+    };
     const struct {
         std::function<void(const char*)> set;
         const char* value;
         int code;
         const char* reason;
+        std::string named; // object|place
     } cases[] = {
         {text_field(stage.story_file, sizeof(stage.story_file)), "5\" story.txt", -3,
-            "the file name \"5\" story.txt\" holds a double quote (\")"},
-        {text_field(stage.story_file, sizeof(stage.story_file)), "story;1.txt", -3, "a semicolon (;)"},
-        {text_field(stage.font_file, sizeof(stage.font_file)), "font/*x", -3, "\"/*\""},
-        {text_field(stage.voice_file, sizeof(stage.voice_file)), "v !* w", -3, "\"!*\""},
-        {[&message](const char* value) { message.wave_info.name = value; }, "a;b.ogg", -12, "a semicolon (;)"},
-        {[&message](const char* value) { message.avi_info.name = value; }, "head\"1", -12, "a double quote (\")"},
-        {text_field(The_mission.reassign_logo, sizeof(The_mission.reassign_logo)), "we;dge", -2, "a semicolon"},
+         "the file name \"5\" story.txt\" holds a double quote (\")", fiction("5\" story.txt")},
+        {text_field(stage.story_file, sizeof(stage.story_file)), "story;1.txt", -3, "a semicolon (;)",
+         fiction("story;1.txt")},
+        {text_field(stage.font_file, sizeof(stage.font_file)), "font/*x", -3, "\"/*\"", fiction("ok")},
+        {text_field(stage.voice_file, sizeof(stage.voice_file)), "v !* w", -3, "\"!*\"", fiction("ok")},
+        {[&message](const char* value) { message.wave_info.name = value; }, "a;b.ogg", -12, "a semicolon (;)", welcome},
+        {[&message](const char* value) { message.avi_info.name = value; }, "head\"1", -12, "a double quote (\")",
+         welcome},
+        {text_field(The_mission.reassign_logo, sizeof(The_mission.reassign_logo)), "we;dge", -2, "a semicolon", specs},
         {text_field(The_mission.load_screen_images[0], sizeof(The_mission.load_screen_images[0])), " load", -2,
-            "a blank at the start or end"},
-        {float_field(&viewport->camera_pos.y), "nan", -2, "the value of \"+Viewer pos:\" is not a number (NaN)"},
+         "a blank at the start or end", specs},
+        {float_field(&viewport->camera_pos.y), "nan", -2, "the value of \"+Viewer pos:\" is not a number (NaN)",
+         camera},
         {float_field(&viewport->camera_orient.fvec.z), "nan", -2,
-            "the value of \"+Viewer orient:\" is not a number (NaN)"},
+         "the value of \"+Viewer orient:\" is not a number (NaN)", camera},
         {float_field(&The_mission.support_ships.hull_repair_ceiling), "nan", -2,
-            "the value of \"+Hull Repair Ceiling:\" is not a number (NaN)"},
-        {float_field(&ship_object.pos.x), "nan", -7, "the value of \"$Location:\" is not a number (NaN)"},
-        {float_field(&ship_object.orient.rvec.y), "nan", -7, "the value of \"$Orientation:\" is not a number"},
+         "the value of \"+Hull Repair Ceiling:\" is not a number (NaN)", specs},
+        {float_field(&ship_object.pos.x), "nan", -7, "the value of \"$Location:\" is not a number (NaN)", placed},
+        {float_field(&ship_object.orient.rvec.y), "nan", -7, "the value of \"$Orientation:\" is not a number", placed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -2214,6 +2022,10 @@ TEST_F(MissionSave, AValueTheReaderWouldNotGiveBackRefusesTheSave)
         MissionWriter writer(viewport, SaveFormat::Standard);
         EXPECT_EQ(writer.saveMissionFile(path("refused-value.mv2").c_str()), c.code);
         EXPECT_TRUE(contains(writer.failureText(), c.reason)) << writer.failureText();
+        EXPECT_EQ(writer.refusedObject() + "|" + writer.refusedPlace(), c.named);
+        EXPECT_TRUE(contains(writer.failureText(), ". It belongs to " + writer.refusedObject() + ": change it in " +
+                                                       writer.refusedPlace() + "."))
+            << writer.failureText();
         EXPECT_FALSE(exists("refused-value.mv2"));
         // Back to a value the file holds.
         c.set(std::string(c.value) == "nan" ? "0" : "ok");
@@ -2251,7 +2063,8 @@ TEST_F(MissionSave, AHandWrittenFileNameTheFileCannotKeepOpensAndRefusesTheSave)
     EXPECT_EQ(writer.saveMissionFile(path("hand-copy.mv2").c_str()), -3);
     EXPECT_EQ(writer.failureText(), "The section \"#Fiction Viewer\" could not be written: the file name \"5\" "
                                     "story.txt\" holds a double quote (\"), which a mission file cannot keep in a "
-                                    "file name.");
+                                    "file name. It belongs to the fiction viewer stage \"5\" story.txt\": change it in "
+                                    "the Fiction Viewer Editor (Editors menu).");
     EXPECT_FALSE(exists("hand-copy.mv2"));
 }
 

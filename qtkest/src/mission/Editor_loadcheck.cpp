@@ -1,0 +1,574 @@
+// The Editor's mend of what a mission file gave and a save could not give
+// back: a value that no dialog changes and that the writer would refuse is
+// mended as the writer's rules say, with a warning naming its line, so that
+// every mission that opens can be saved. The shared reader is left as it is:
+// the game reads the file itself, not the editor's copy.
+#include "mission/Editor.h"
+
+#include "mission/missionsave.h"
+#include "mission/util.h"
+
+#include "globalincs/pstypes.h"
+#include "globalincs/string_copy.h"
+#include "jumpnode/jumpnode.h"
+#include "mission/fictionviewer.h"
+#include "mission/missionbriefstages.h"
+#include "mission/missiongoals.h"
+#include "mission/missionparse.h"
+#include "mission/missionplayers.h"
+#include "mission/missionreinforcements.h"
+#include "mission/missionwings.h"
+#include "nebula/neb2.h"
+#include "object/object.h"
+#include "parse/parselo.h"
+#include "parse/string_utils.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_variables.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ai/ai.h"
+#include "starfield/starfield.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mvo {
+namespace kest {
+
+namespace {
+
+// The lines of the text the mission was read from, as the load's warnings
+// name them.
+class read_lines {
+public:
+    read_lines() : m_text(Parse_text_raw != nullptr ? Parse_text_raw : "") {}
+
+    // The number (from 1) of the first line from line `from` on that begins
+    // (after blanks) with token, without regard to case, and holds value
+    // after it; 0 when there is none.
+    int find(const char* token, const char* value, int from = 1) const
+    {
+        const std::size_t token_length = std::strlen(token);
+        int number = 1;
+        for (const char* line = m_text; *line != '\0'; ++number) {
+            const char* end = std::strchr(line, '\n');
+            const std::string text(line, end != nullptr ? end : line + std::strlen(line));
+            const std::size_t start = text.find_first_not_of(" \t");
+            if (number >= from && start != std::string::npos &&
+                strnicmp_ascii(text.c_str() + start, token, token_length) == 0 &&
+                text.find(value, start + token_length) != std::string::npos) {
+                return number;
+            }
+            if (end == nullptr) {
+                break;
+            }
+            line = end + 1;
+        }
+        return 0;
+    }
+
+    // "Line n: " for a line found, else nothing.
+    static std::string prefix(int line) { return line > 0 ? "Line " + std::to_string(line) + ": " : std::string(); }
+
+private:
+    const char* m_text;
+};
+
+// The forms a value is written in, each with the writer's rule.
+enum class form { Name, Quoted, Line, Text };
+
+bool kept_as_is(form kind, const char* value)
+{
+    switch (kind) {
+    case form::Name:
+        return file_keeps_name(value);
+    case form::Quoted:
+        return file_keeps_quoted(value);
+    case form::Line:
+        return file_text_problem(value, nullptr, false).empty();
+    case form::Text:
+        return file_text_problem(value, "$end_multi_text", false).empty();
+    }
+    return true;
+}
+
+std::string kept_form(form kind, const char* value)
+{
+    switch (kind) {
+    case form::Name:
+        return file_kept_name(value);
+    case form::Quoted:
+        return file_kept_quoted(value);
+    case form::Line:
+        return file_kept_text(value, nullptr, false);
+    case form::Text:
+        return file_kept_text(value, "$end_multi_text", false);
+    }
+    return value;
+}
+
+// The value as the file keeps it in that form: itself when it can.
+std::string kept_in(form kind, const std::string& value)
+{
+    return kept_as_is(kind, value.c_str()) ? value : kept_form(kind, value.c_str());
+}
+
+using keeper = std::function<std::string(const std::string&)>;
+
+keeper keeper_of(form kind)
+{
+    return [kind](const std::string& value) { return kept_in(kind, value); };
+}
+
+// Mends one value in place to what keep makes of it, with a warning when
+// that differs. what names the value and its object in the warning; token
+// is the token of the line the value followed.
+void mend_value(const read_lines& lines, const char* token, const std::string& what,
+                const std::function<std::string()>& get, const std::function<void(const std::string&)>& set,
+                const keeper& keep)
+{
+    const std::string value = get();
+    const std::string kept = keep(value);
+    if (kept == value) {
+        return;
+    }
+    set(kept);
+    report_warning(LOCATION,
+                   "%s%s \"%s\" holds what a mission file cannot keep there; the editor keeps it as \"%s\", and a save "
+                   "writes that.",
+                   read_lines::prefix(lines.find(token, value.c_str())).c_str(), what.c_str(), value.c_str(),
+                   kept.c_str());
+}
+
+void mend_field(const read_lines& lines, form kind, const char* token, const std::string& what, char* field,
+                std::size_t size)
+{
+    mend_value(
+        lines, token, what, [field] { return std::string(field); },
+        [field, size](const std::string& kept) { string_copy_cut(field, size, kept.c_str()); }, keeper_of(kind));
+}
+
+void mend_string(const read_lines& lines, form kind, const char* token, const std::string& what, std::string& field)
+{
+    mend_value(
+        lines, token, what, [&field] { return field; }, [&field](const std::string& kept) { field = kept; },
+        keeper_of(kind));
+}
+
+// A name written both raw on its line and in quotes in a list: mended for
+// both at once, quotes first, as taking them out may leave blanks at the
+// ends.
+template <std::size_t N>
+void mend_quoted_name(const read_lines& lines, const char* token, const std::string& what, char (&field)[N])
+{
+    mend_value(
+        lines, token, what, [&field] { return std::string(field); },
+        [&field](const std::string& kept) { string_copy_cut(field, N, kept.c_str()); },
+        [](const std::string& value) { return file_kept_name(file_kept_quoted(value.c_str()).c_str()); });
+}
+
+template <std::size_t N>
+void mend_field(const read_lines& lines, form kind, const char* token, const std::string& what, char (&field)[N])
+{
+    mend_field(lines, kind, token, what, field, N);
+}
+
+// A name of a table entry the reader looked up: when the file cannot keep
+// it, it named no entry either, and it is dropped (the reader's "none").
+void drop_field(const read_lines& lines, const char* token, const std::string& what, char* field)
+{
+    if (field[0] == '\0' || file_keeps_name(field)) {
+        return;
+    }
+    report_warning(LOCATION,
+                   "%s%s \"%s\" holds what a mission file cannot keep there and names nothing; the editor drops it.",
+                   read_lines::prefix(lines.find(token, field)).c_str(), what.c_str(), field);
+    field[0] = '\0';
+}
+
+// The file names of the mission record, the nebula, the backgrounds and the
+// music, none of which a dialog changes.
+void mend_mission_values(const read_lines& lines)
+{
+    mend_field(lines, form::Name, "$Created:", "The creation date", The_mission.created_on);
+    mend_field(lines, form::Name, "+Storm:", "The nebula storm", Neb2_storm_name);
+    mend_field(lines, form::Name, "$Skybox Model:", "The skybox model", The_mission.skybox_model_file);
+    mend_field(lines, form::Name, "$Environment Map:", "The environment map", The_mission.environment_map);
+    mend_field(lines, form::Name, "+Neb2:", "The nebula texture", Neb2_texture_name);
+    for (starfield_background& background : Starfield_backgrounds) {
+        for (starfield_entry& sun : background.suns) {
+            mend_field(lines, form::Name, "$Sun:", "The sun", sun.name);
+        }
+        for (starfield_entry& bitmap : background.bitmaps) {
+            mend_field(lines, form::Name, "$Starbitmap:", "The background bitmap", bitmap.name);
+        }
+    }
+    drop_field(lines, "$Event Music:", "The event music", The_mission.soundtrack_name);
+    drop_field(lines, "$Briefing Music:", "The briefing music", The_mission.briefing_music);
+    drop_field(lines, "$Substitute Briefing Music:", "The substitute briefing music",
+               The_mission.substitute_briefing_music);
+}
+
+// Values the reader took as "none" for a name it did not know, where the
+// writer writes what it writes for none: the editor holds that value.
+void mend_unknown_entries(const read_lines& lines)
+{
+    mission_sound_environment& env = The_mission.sound_env;
+    if (env.preset_id < 0 && (env.volume != 0.0f || env.damping != 0.0f || env.decay_time != 0.0f)) {
+        report_warning(LOCATION,
+                       "%sThe sound environment names no preset, so its volume, damping and decay time are dropped.",
+                       read_lines::prefix(lines.find("$Sound Environment:", "")).c_str());
+        env = mission_sound_environment();
+    }
+    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
+        briefing& brief = Briefings[team];
+        for (int i = 0; i < brief.num_stages && i < MAX_BRIEF_STAGES; ++i) {
+            brief_stage& stage = brief.stages[i];
+            for (int k = 0; k < stage.num_icons && k < static_cast<int>(stage.icons.size()); ++k) {
+                brief_icon& icon = stage.icons[static_cast<std::size_t>(k)];
+                if (icon.ship_class < 0 && !Ship_info.empty()) {
+                    report_warning(LOCATION, "%sA briefing icon of stage %d names no ship class; it takes %s.",
+                                   read_lines::prefix(lines.find("$class:", "")).c_str(), i + 1, Ship_info[0].name);
+                    icon.ship_class = 0;
+                }
+            }
+        }
+    }
+    int none = 0;
+    for (int b = 0; b < MAX_AI_BEHAVIORS; ++b) {
+        if (stricmp_ascii(Ai_behavior_names[b], "None") == 0) {
+            none = b;
+        }
+    }
+    for (int s = 0; s < MAX_SHIPS; ++s) {
+        ship& shipp = Ships[s];
+        if (shipp.objnum < 0) {
+            continue;
+        }
+        const int at = lines.find("$Name:", shipp.ship_name);
+        if (shipp.ai_index >= 0 &&
+            (Ai_info[shipp.ai_index].mode < 0 || Ai_info[shipp.ai_index].mode >= MAX_AI_BEHAVIORS)) {
+            report_warning(LOCATION, "%sThe ship \"%s\" names no known behaviour; it takes \"None\".",
+                           read_lines::prefix(at > 0 ? lines.find("$AI Behavior:", "", at) : 0).c_str(),
+                           shipp.ship_name);
+            Ai_info[shipp.ai_index].mode = none;
+        }
+        if (shipp.arrival_location < 0 || shipp.arrival_location >= MAX_ARRIVAL_NAMES) {
+            report_warning(LOCATION, "%sThe ship \"%s\" names no known arrival location; it arrives from hyperspace.",
+                           read_lines::prefix(at > 0 ? lines.find("$Arrival Location:", "", at) : 0).c_str(),
+                           shipp.ship_name);
+            shipp.arrival_location = 0;
+            shipp.arrival_distance = 0;
+            shipp.arrival_anchor = -1;
+        }
+        if (shipp.departure_location < 0 || shipp.departure_location >= MAX_DEPARTURE_NAMES) {
+            report_warning(LOCATION,
+                           "%sThe ship \"%s\" names no known departure location; it departs to "
+                           "hyperspace.",
+                           read_lines::prefix(at > 0 ? lines.find("$Departure Location:", "", at) : 0).c_str(),
+                           shipp.ship_name);
+            shipp.departure_location = 0;
+            shipp.departure_anchor = -1;
+        }
+        // A docking the reader dropped (its point named none) leaves no
+        // leader either.
+        if (shipp.flags[Ship::Ship_Flags::Dock_leader] && Objects[shipp.objnum].dock_list == nullptr) {
+            shipp.flags.remove(Ship::Ship_Flags::Dock_leader);
+        }
+    }
+    for (int w = 0; w < Num_wings; ++w) {
+        wing& wg = Wings[w];
+        const int at = lines.find("$Name:", wg.name, lines.find("#Wings", ""));
+        if (wg.arrival_location < 0 || wg.arrival_location >= MAX_ARRIVAL_NAMES) {
+            report_warning(LOCATION, "%sThe wing \"%s\" names no known arrival location; it arrives from hyperspace.",
+                           read_lines::prefix(at > 0 ? lines.find("$Arrival Location:", "", at) : 0).c_str(), wg.name);
+            wg.arrival_location = 0;
+            wg.arrival_distance = 0;
+            wg.arrival_anchor = -1;
+        }
+        if (wg.departure_location < 0 || wg.departure_location >= MAX_DEPARTURE_NAMES) {
+            report_warning(LOCATION,
+                           "%sThe wing \"%s\" names no known departure location; it departs to "
+                           "hyperspace.",
+                           read_lines::prefix(at > 0 ? lines.find("$Departure Location:", "", at) : 0).c_str(),
+                           wg.name);
+            wg.departure_location = 0;
+            wg.departure_anchor = -1;
+        }
+    }
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        reinforcements& rf = Reinforcements[i];
+        if (rf.type < 0) {
+            // The writer gives a reinforcement the type of its ship's class.
+            const int ship = ship_name_lookup(rf.name, true);
+            const int cls = ship >= 0 ? Ships[ship].ship_info_index : -1;
+            rf.type = cls >= 0 && cls < static_cast<int>(Ship_info.size()) &&
+                              Ship_info[static_cast<std::size_t>(cls)].flags[Ship::Class_Flags::Support]
+                          ? 1
+                          : 0;
+            report_warning(LOCATION, "%sThe reinforcement \"%s\" names no known type; it takes \"%s\".",
+                           read_lines::prefix(lines.find("$Name:", rf.name)).c_str(), rf.name,
+                           rf.type == 1 ? "Repair/Rearm" : "Attack/Protect");
+        }
+    }
+    for (event_annotation& note : Event_annotations) {
+        mend_string(lines, form::Text, "+Comment:", "The annotation", note.comment);
+    }
+}
+
+// Cutscenes, fiction viewer layouts and backgrounds, and the briefings of
+// every kind.
+void mend_story_values(const read_lines& lines)
+{
+    for (mission_cutscene& scene : The_mission.cutscene_list) {
+        mend_field(lines, form::Name, "$", "The cutscene", scene.movie_file);
+    }
+    for (fiction_viewer_stage& stage : Fiction_viewer_stages) {
+        const std::string of = std::string(" of the fiction viewer stage \"") + stage.story_file + "\"";
+        mend_field(lines, form::Name, "$UI:", "The interface" + of, stage.ui_layout);
+        mend_field(lines, form::Name, "$Background 640:", "The background" + of, stage.backgrounds[0]);
+        mend_field(lines, form::Name, "$Background 1024:", "The background" + of, stage.backgrounds[1]);
+    }
+    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
+        const std::string of = " of team " + std::to_string(team + 1);
+        cmd_brief& command = Command_briefings[team];
+        mend_field(lines, form::Name, "$Background 640:", "The command briefing background" + of,
+                   command.background[0]);
+        mend_field(lines, form::Name, "$Background 1024:", "The command briefing background" + of,
+                   command.background[1]);
+        for (int i = 0; i < command.num_stages && i < CMD_BRIEF_STAGES_MAX; ++i) {
+            mend_field(lines, form::Name, "$Ani Filename:", "The command briefing animation" + of,
+                       command.stage[i].ani_filename);
+            mend_field(lines, form::Name, "+Wave Filename:", "The command briefing voice" + of,
+                       command.stage[i].wave_filename);
+        }
+        briefing& brief = Briefings[team];
+        for (int size = 0; size < NUM_BACKGROUND_SIZES; ++size) {
+            mend_field(lines, form::Name, "$briefing_background_", "The briefing background" + of,
+                       brief.background[size]);
+            mend_field(lines, form::Name, "$ship_select_background_", "The ship selection background" + of,
+                       brief.ship_select_background[size]);
+            mend_field(lines, form::Name, "$weapon_select_background_", "The weapon selection background" + of,
+                       brief.weapon_select_background[size]);
+        }
+        for (int i = 0; i < brief.num_stages && i < MAX_BRIEF_STAGES; ++i) {
+            mend_field(lines, form::Name, "$voice:", "The briefing voice" + of, brief.stages[i].voice);
+        }
+        debriefing& debrief = Debriefings[team];
+        for (int size = 0; size < NUM_BACKGROUND_SIZES; ++size) {
+            mend_field(lines, form::Name, "$Background ", "The debriefing background" + of, debrief.background[size]);
+        }
+        for (int i = 0; i < debrief.num_stages && i < MAX_DEBRIEF_STAGES; ++i) {
+            mend_field(lines, form::Name, "$Voice:", "The debriefing voice" + of, debrief.stages[i].voice);
+        }
+    }
+}
+
+// Variables, the lists of alternate names and callsigns, cargo names and the
+// ships' values that no dialog changes.
+void mend_list_values(const read_lines& lines)
+{
+    for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
+        sexp_variable& var = Sexp_variables[i];
+        if (!(var.type & SEXP_VARIABLE_SET)) {
+            continue;
+        }
+        mend_field(lines, form::Quoted, "", "The variable name", var.variable_name);
+        mend_field(lines, form::Quoted, "", "The value of the variable \"" + std::string(var.variable_name) + "\"",
+                   var.text);
+    }
+    for (int i = 0; i < Alt_type_count; ++i) {
+        mend_field(lines, form::Line, "$Alt:", "The alternate ship name", Alt_type_names[i]);
+    }
+    for (int i = 0; i < Callsign_count; ++i) {
+        mend_field(lines, form::Line, "$Callsign:", "The callsign", Callsign_names[i]);
+    }
+    // One table serves the ships and their subsystems, whose cargo the
+    // translatable form takes without double quotes or line breaks.
+    for (int i = 0; i < Cargo_name_count && i < MAX_CARGO; ++i) {
+        mend_field(lines, form::Quoted, "", "The cargo", Cargo_names_buf[i]);
+    }
+    for (parse_texture_replace& replacement : Editor_texture_replacements) {
+        const std::string of = std::string(" of the ship \"") + replacement.ship_name + "\"";
+        mend_field(lines, form::Name, "+old:", "The replaced texture" + of, replacement.old_texture);
+        mend_field(lines, form::Name, "+new:", "The new texture" + of, replacement.new_texture);
+    }
+    for (int s = 0; s < MAX_SHIPS; ++s) {
+        ship& shipp = Ships[s];
+        if (shipp.objnum < 0) {
+            continue;
+        }
+        const std::string of = std::string(" of the ship \"") + shipp.ship_name + "\"";
+        mend_string(lines, form::Name, "$Misc Properties:", "The properties" + of, shipp.misc_properties);
+        mend_string(lines, form::Name, "$Team Color Setting:", "The team colour" + of, shipp.team_color);
+    }
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        for (auto& name : Reinforcements[i].no_message_names) {
+            mend_field(lines, form::Quoted, "", "A message of the reinforcement", name);
+        }
+        for (auto& name : Reinforcements[i].yes_message_names) {
+            mend_field(lines, form::Quoted, "", "A message of the reinforcement", name);
+        }
+    }
+}
+
+// Whether text is an integer as the writer writes one: a sign at most, then
+// digits only.
+bool is_integer_text(const char* text)
+{
+    const char* p = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    if (*p == '\0') {
+        return false;
+    }
+    for (; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A word in a number's place of the formula at root: the writer writes 0 for
+// it, where the game takes the number its digits begin with (a "1.5" counts
+// as 1). The editor holds that number, as the game reads the file.
+void mend_formula_numbers(int root, const std::string& owner)
+{
+    // Elements to visit, with whether each stands in an operator's place
+    // (a word there that names no operator is written as it stands).
+    std::vector<std::pair<int, bool>> pending;
+    if (root >= 0 && root < Num_sexp_nodes) {
+        pending.emplace_back(root, true);
+    }
+    while (!pending.empty()) {
+        const auto [node, operator_place] = pending.back();
+        pending.pop_back();
+        sexp_node& element = Sexp_nodes[node];
+        if (element.rest >= 0 && element.rest < Num_sexp_nodes) {
+            pending.emplace_back(element.rest, false);
+        }
+        if (element.first >= 0 && element.first < Num_sexp_nodes) {
+            pending.emplace_back(element.first, true);
+            continue;
+        }
+        if (operator_place || element.subtype != SEXP_ATOM_NUMBER || (element.type & SEXP_FLAG_VARIABLE_REF) ||
+            element.first >= 0 || is_integer_text(element.text)) {
+            continue;
+        }
+        const std::string number = std::to_string(static_cast<int>(std::strtol(element.text, nullptr, 10)));
+        report_warning(LOCATION,
+                       "The formula of %s holds \"%s\" where a number goes; the game takes it for %s, "
+                       "and so does the editor.",
+                       owner.c_str(), element.text, number.c_str());
+        string_copy_cut(element.text, sizeof(element.text), number.c_str());
+    }
+}
+
+// Every formula of the mission.
+void mend_formulas()
+{
+    for (int s = 0; s < MAX_SHIPS; ++s) {
+        if (Ships[s].objnum >= 0) {
+            const std::string of = std::string(" of the ship \"") + Ships[s].ship_name + "\"";
+            mend_formula_numbers(Ships[s].arrival_cue, "the arrival cue" + of);
+            mend_formula_numbers(Ships[s].departure_cue, "the departure cue" + of);
+        }
+    }
+    for (int w = 0; w < Num_wings; ++w) {
+        const std::string of = std::string(" of the wing \"") + Wings[w].name + "\"";
+        mend_formula_numbers(Wings[w].arrival_cue, "the arrival cue" + of);
+        mend_formula_numbers(Wings[w].departure_cue, "the departure cue" + of);
+    }
+    for (int i = 0; i < Num_mission_events; ++i) {
+        mend_formula_numbers(Mission_events[i].formula, std::string("the event \"") + Mission_events[i].name + "\"");
+    }
+    for (int i = 0; i < Num_goals; ++i) {
+        mend_formula_numbers(Mission_goals[i].formula, std::string("the goal \"") + Mission_goals[i].name + "\"");
+    }
+    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
+        const std::string of = " of team " + std::to_string(team + 1);
+        for (int i = 0; i < Briefings[team].num_stages && i < MAX_BRIEF_STAGES; ++i) {
+            mend_formula_numbers(Briefings[team].stages[i].formula, "briefing stage " + std::to_string(i + 1) + of);
+        }
+        for (int i = 0; i < Debriefings[team].num_stages && i < MAX_DEBRIEF_STAGES; ++i) {
+            mend_formula_numbers(Debriefings[team].stages[i].formula, "debriefing stage " + std::to_string(i + 1) + of);
+        }
+    }
+    for (const mission_cutscene& scene : The_mission.cutscene_list) {
+        mend_formula_numbers(scene.formula, std::string("the cutscene \"") + scene.movie_file + "\"");
+    }
+    for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
+        mend_formula_numbers(stage.formula, std::string("the fiction viewer stage \"") + stage.story_file + "\"");
+    }
+}
+
+} // namespace
+
+void Editor::mendReadValues()
+{
+    const read_lines lines;
+    mend_mission_values(lines);
+    mend_story_values(lines);
+    mend_list_values(lines);
+    mend_unknown_entries(lines);
+    mend_formulas();
+
+    // A start ship the file named wrong: the first player start is the one.
+    if (Player_start_shipnum < 0 || Player_start_shipnum >= MAX_SHIPS || Ships[Player_start_shipnum].objnum < 0 ||
+        Objects[Ships[Player_start_shipnum].objnum].type != OBJ_START) {
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            if (ptr->type == OBJ_START || ptr->flags[Object::Object_Flags::Player_ship]) {
+                report_warning(LOCATION, "%sThe start ship names no player start; the editor takes %s.",
+                               read_lines::prefix(lines.find("$Starting Shipname:", "")).c_str(),
+                               Ships[ptr->instance].ship_name);
+                Player_start_shipnum = ptr->instance;
+                break;
+            }
+        }
+    }
+
+    // Wings: no dialog changes a wing's name, logo or leader. Their members
+    // are named after the wing, and their list holds the names in quotes.
+    for (int w = 0; w < Num_wings; ++w) {
+        wing& wg = Wings[w];
+        const int at = lines.find("$Name:", wg.name, lines.find("#Wings", ""));
+        // Quoted first: taking out the quotes may leave blanks at the ends.
+        mend_quoted_name(lines, "$Name:", "The wing name", wg.name);
+        mend_field(lines, form::Name, "+Squad Logo:", std::string("The squad logo of the wing \"") + wg.name + "\"",
+                   wg.squad_logo_file);
+        if (wg.wave_count > 0 && (wg.special_ship < 0 || wg.special_ship >= wg.wave_count)) {
+            const int line = at > 0 ? lines.find("$Special Ship:", "", at) : 0;
+            report_warning(
+                LOCATION,
+                "%sThe special ship %d of the wing \"%s\" is not one of its %d ships; the editor makes its first ship "
+                "the special one.",
+                read_lines::prefix(line).c_str(), wg.special_ship, wg.name, wg.wave_count);
+            wg.special_ship = 0;
+        }
+    }
+    nameWingMembers();
+    for (int w = 0; w < Num_wings; ++w) {
+        for (int k = 0; k < Wings[w].wave_count && k < MAX_SHIPS_PER_WING; ++k) {
+            const int shipnum = Wings[w].ship_index[k];
+            if (shipnum < 0 || shipnum >= MAX_SHIPS || file_keeps_quoted(Ships[shipnum].ship_name)) {
+                continue;
+            }
+            const std::string name = Ships[shipnum].ship_name;
+            const std::string kept = file_kept_quoted(name.c_str());
+            report_warning(
+                LOCATION,
+                "%sThe ship \"%s\" of the wing \"%s\" holds what the wing's list of ships cannot keep; the editor "
+                "names it \"%s\".",
+                read_lines::prefix(lines.find("$Name:", name.c_str())).c_str(), name.c_str(), Wings[w].name,
+                kept.c_str());
+            renameShipReferences(shipnum, kept.c_str());
+        }
+    }
+}
+
+} // namespace kest
+} // namespace mvo

@@ -1,0 +1,34 @@
+// The editor's promise for every mission it opens, as one verdict: the
+// mission, saved untouched, opens again with the same values (floats as the
+// writer's six decimals give them back), or its save is refused for a value
+// that names its object and a place in the editor that changes it; and the
+// error check meets no internal error in it. A value that is no number can
+// come from no file (the reader takes none), so a refusal for one is a
+// fault. Used by the round-trip tests and the mission fuzz target; no test
+// framework.
+#pragma once
+
+#include <string>
+
+namespace mvo {
+namespace kest {
+class Editor;
+}
+} // namespace mvo
+
+namespace mission_testing {
+
+// Opens the mission name (a data name or a full path) in editor, saves it to
+// the full path copy, opens that and compares; then runs the error check,
+// every box answered Ok. Empty when the promise holds (a mission that does
+// not open holds it too), else what broke it.
+std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name, const std::string& copy);
+
+// Whether the last round_trip_fault opened the mission, and whether its save
+// was refused.
+bool round_trip_opened();
+bool round_trip_refused();
+// Why the last refused save was refused; empty when none was.
+std::string round_trip_refusal();
+
+} // namespace mission_testing

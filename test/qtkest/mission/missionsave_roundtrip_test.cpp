@@ -1,0 +1,463 @@
+// The promise of the editor for every mission it opens, as a property over
+// generated missions: saved untouched it opens again with the same values,
+// or the save is refused naming the value's object and where to change it,
+// and the error check meets no internal error. The missions are the sample
+// missions, the writer's fixtures and variants of them: quotes, ";", "/*" and
+// "!*" in every name and text, far and infinite places and orientations,
+// docked pairs, bare operators in formulas and wing leaders and thresholds
+// out of range.
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+
+#include "editor_test_support.h"
+#include "kest_testing.h"
+#include "mission_round_trip.h"
+#include "missionsave_fixtures.h"
+
+#include "cfile/cfile.h"
+#include "ai/ai.h"
+#include "globalincs/switches.h"
+#include "nebula/neb2.h"
+#include "osapi/dialog_boxes.h"
+#include "osapi/dialogs.h"
+#include "mission/missionparse.h"
+#include "ship/ship.h"
+#include "ship/ship_lookup.h"
+#include "sexp/sexp.h"
+#include "starfield/starfield.h"
+#include "globalincs/pstypes.h"
+#include "mission/missionwings.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct variant {
+    std::string name;
+    std::string text;
+};
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The token of a line "$Token: value" or "+Token: value" and where its value
+// starts; npos when the line is none, or its value is no name or text (a
+// number, a list, a formula).
+std::size_t value_start(const std::string& line, std::string* token)
+{
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || (line[start] != '$' && line[start] != '+')) {
+        return std::string::npos;
+    }
+    const std::size_t colon = line.find(':', start);
+    if (colon == std::string::npos) {
+        return std::string::npos;
+    }
+    const std::size_t value = line.find_first_not_of(" \t", colon + 1);
+    if (value == std::string::npos) {
+        return std::string::npos;
+    }
+    const char first = line[value];
+    if (first == '(' || first == '-' || first == '.' || (first >= '0' && first <= '9') || first == ';') {
+        return std::string::npos;
+    }
+    *token = line.substr(start, colon + 1 - start);
+    return value;
+}
+
+// The marks a name or text may hold that the file syntax reads otherwise:
+// one double quote, paired quotes around a comment opener, a comment
+// opener, each in the first line of each token of the mission, and one
+// quote in each of two names in a row, which the reader pairs.
+void add_mark_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
+{
+    const std::vector<std::string> lines = lines_of(text);
+    const char* const marks[] = {"a\"b", "\"x;y\"", "\"x/*y\"", "\"x!*y\"", "x !* y", "x /* y */ z"};
+    std::set<std::string> seen;
+    int previous = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string token;
+        const std::size_t at = value_start(lines[i], &token);
+        if (at == std::string::npos) {
+            continue;
+        }
+        if (seen.insert(token).second) {
+            for (std::size_t m = 0; m < sizeof(marks) / sizeof(marks[0]); ++m) {
+                std::vector<std::string> changed = lines;
+                changed[i].insert(at + 1, marks[m]);
+                out.push_back({base + ": " + token + " with " + marks[m], joined(changed)});
+            }
+            if (previous >= 0) {
+                std::vector<std::string> changed = lines;
+                std::string other;
+                changed[static_cast<std::size_t>(previous)].insert(
+                    value_start(changed[static_cast<std::size_t>(previous)], &other) + 1, "\"");
+                changed[i].insert(at + 1, "\"");
+                out.push_back({base + ": a quote in " + other + " and in " + token, joined(changed)});
+            }
+        }
+        previous = static_cast<int>(i);
+    }
+}
+
+// Every line that begins with token gets value after it; one variant per
+// value, named by what.
+void add_value_variants(const std::string& base, const std::string& text, const std::string& token,
+                        const std::vector<std::string>& values, std::vector<variant>& out)
+{
+    for (const std::string& value : values) {
+        std::vector<std::string> lines = lines_of(text);
+        bool changed = false;
+        for (std::string& line : lines) {
+            if (line.rfind(token, 0) == 0) {
+                line = token + " " + value;
+                changed = true;
+            }
+        }
+        if (changed) {
+            out.push_back({base + ": " + token + " " + value, joined(lines)});
+        }
+    }
+}
+
+// Each line that begins with token in turn gets value after it, alone.
+void add_single_value_variants(const std::string& base, const std::string& text, const std::string& token,
+                               const std::string& value, std::vector<variant>& out)
+{
+    const std::vector<std::string> lines = lines_of(text);
+    int n = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(token, 0) == 0) {
+            std::vector<std::string> changed = lines;
+            changed[i] = token + " " + value;
+            out.push_back(
+                {base + ": " + token + " " + value + " at the " + std::to_string(++n) + ". one", joined(changed)});
+        }
+    }
+}
+
+// The first row of every orientation (the line after its token) replaced.
+void add_orientation_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
+{
+    for (const char* row : {"\t1e38, 0, 0,", "\tinf, 0, 0,", "\t-inf, inf, 0,"}) {
+        std::vector<std::string> lines = lines_of(text);
+        bool changed = false;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].rfind("$Orientation:", 0) == 0) {
+                lines[i + 1] = row;
+                changed = true;
+            }
+        }
+        if (changed) {
+            out.push_back({base + ": orientations whose first row is " + std::string(row + 1), joined(lines)});
+        }
+    }
+}
+
+// Formulas written with bare operators, where the reader takes a list.
+void add_formula_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
+{
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"( true )", "true"},
+                                                          {"( do-nothing )", "do-nothing"},
+                                                          {"( false )", "( false true )"},
+                                                          {"( true )", "( not ( true ) x )"},
+                                                          {"( has-time-elapsed 30 )", "( has-time-elapsed 1.5 )"}}) {
+        std::string changed = text;
+        bool any = false;
+        for (std::size_t at = changed.find(from); at != std::string::npos; at = changed.find(from, at + to.size())) {
+            changed.replace(at, from.size(), to);
+            any = true;
+        }
+        if (any) {
+            out.push_back({base + ": " + from + " written " + to, changed});
+        }
+    }
+}
+
+std::vector<variant> variants_of(const std::string& base, const std::string& text)
+{
+    std::vector<variant> out{{base, text}};
+    add_mark_variants(base, text, out);
+    add_value_variants(base, text, "$Location:",
+                       {"1e20, 0, 0", "1e38, -1e38, 0", "3.4028235e38, 0, 3.4028235e38", "inf, 0, 0", "-inf, 0, inf"},
+                       out);
+    add_single_value_variants(base, text, "$Location:", "inf, 0, 0", out);
+    add_single_value_variants(base, text, "$Location:", "1e38, 0, 0", out);
+    add_orientation_variants(base, text, out);
+    add_formula_variants(base, text, out);
+    add_value_variants(base, text, "$Wave Threshold:", {"5", "-1", "2"}, out);
+    add_value_variants(base, text, "$Special Ship:", {"3", "-1", "1"}, out);
+    add_value_variants(base, text, "+Viewer pos:", {"inf, 0, -inf", "1e38, 1e38, 1e38"}, out);
+    // Values the reader takes to more places than two.
+    add_value_variants(base, text, "$Warpin speed:", {"150.125"}, out);
+    add_value_variants(base, text, "$Warpin time:", {"3.456"}, out);
+    add_value_variants(base, text, "$Warpout engage time:", {"1.5055"}, out);
+    add_value_variants(base, text, "+Assist Score Percentage:", {"0.123457"}, out);
+    return out;
+}
+
+std::string sample_text(const char* name)
+{
+    return kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/" + name);
+}
+
+class MissionRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor_test::reset_world();
+        view = editor.createEditorViewport(nullptr);
+        view->dialog_provider = &provider;
+        editor.initialSetup();
+    }
+    void TearDown() override
+    {
+        editor.clearMission();
+        editor_test::reset_world();
+        for (const std::string& name :
+             {std::string("variant.mv2"), std::string("variant-copy.mv2"), std::string("variant-copy.bak")}) {
+            ::unlink(path(name).c_str());
+        }
+        cfile_rescan_roots();
+    }
+
+    std::string path(const std::string& name)
+    {
+        char full[MAX_PATH_LEN];
+        cfile_default_path(full, sizeof(full), CF_TYPE_MISSIONS, name.c_str());
+        std::string result = full;
+        std::replace(result.begin(), result.end(), '\\', '/');
+        return result;
+    }
+
+    mvo::kest::Editor editor;
+    EditorViewport* view = nullptr;
+    editor_test::FakeDialogProvider provider;
+};
+
+TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceToMendIt)
+{
+    std::vector<variant> missions;
+    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+        const std::vector<variant> more =
+            variants_of(std::string(name).substr(0, std::string(name).size() - 4), sample_text(name));
+        missions.insert(missions.end(), more.begin(), more.end());
+    }
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"fixture", save_fixtures::fixture_mission()}, {"complete", save_fixtures::complete_mission()}}) {
+        const std::vector<variant> more = variants_of(name, text);
+        missions.insert(missions.end(), more.begin(), more.end());
+    }
+
+    int opened = 0;
+    int refused = 0;
+    std::vector<std::string> faults;
+    for (const variant& mission : missions) {
+        ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), mission.text));
+        cfile_rescan_roots();
+        std::string fault;
+        {
+            // The loads' warnings and the writer's log stay out of the
+            // test's output.
+            kest::testing::LogCapture log;
+            fault = mission_testing::round_trip_fault(editor, path("variant.mv2"), path("variant-copy.mv2"));
+        }
+        opened += mission_testing::round_trip_opened() ? 1 : 0;
+        refused += mission_testing::round_trip_refused() ? 1 : 0;
+        if (std::getenv("SHOW_REFUSALS") != nullptr && mission_testing::round_trip_refused()) {
+            std::printf("REFUSED %s: %s\n", mission.name.c_str(), mission_testing::round_trip_refusal().c_str());
+        }
+        if (!fault.empty()) {
+            faults.push_back(mission.name + ": " + fault);
+        }
+    }
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
+    }
+    // The generated missions mostly open: a generator that broke them all
+    // would prove nothing.
+    EXPECT_GT(opened, static_cast<int>(missions.size()) / 2);
+    std::printf("%zu missions, %d opened, %d saves refused\n", missions.size(), opened, refused);
+}
+
+// The line (from 1) of text where part first stands.
+int line_of(const std::string& text, const std::string& part)
+{
+    const std::size_t at = text.find(part);
+    return at == std::string::npos ? 0 : static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+}
+
+// A value the file gave that no dialog changes and that the file syntax
+// cannot give back as it stands is mended at load, with a warning naming its
+// line, and the mission saves: the names of a full nebula and a sun that
+// hold one quote each (which the reader pairs across the lines), a wing's
+// leader outside the wing, a start ship that names no ship, behaviours and
+// arrival locations of no known name. The copy opens as the editor held the
+// mission.
+TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsLine)
+{
+    std::string complete = save_fixtures::complete_mission();
+    ASSERT_NO_FATAL_FAILURE(
+        save_fixtures::replace_once(complete, "+Neb2: neb01\n+Neb2Flags: 63\n",
+                                    "+Neb2: neb\"01\n+Neb2Flags: 63\n$Sun: su\"n\n+Angles: 0 0 0\n+Scale: 1\n"));
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const auto spoilt = [&sample](const std::string& from, const std::string& to) {
+        std::string text = sample;
+        const std::size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
+    const struct {
+        std::string text;
+        std::string line_holds; // the line the warnings name holds this
+        std::vector<std::string> warnings;
+        std::function<bool()> mended;
+    } cases[] = {
+        {complete,
+         "+Neb2: neb\"01",
+         {": The nebula texture \"neb\"01\" holds what a mission file cannot keep there; the editor keeps it as "
+          "\"neb01\", and a save writes that."},
+         [] { return std::string(Neb2_texture_name) == "neb01"; }},
+        {complete,
+         "$Sun: su\"n",
+         {": The sun \"su\"n\" holds what a mission file cannot keep there; the editor keeps it as \"sun\", and a "
+          "save writes that."},
+         [] {
+             return Starfield_backgrounds.size() == 1 && std::string(Starfield_backgrounds[0].suns[0].name) == "sun";
+         }},
+        {spoilt("( has-time-elapsed 30 )", "( has-time-elapsed 1.5 )"),
+         "",
+         {"The formula of the arrival cue of the ship \"Raider\" holds \"1.5\" where a number goes; the game takes "
+          "it for 1, and so does the editor."},
+         [] {
+             const int cue = Ships[ship_name_lookup("Raider", true)].arrival_cue;
+             return cue >= 0 && std::string(Sexp_nodes[Sexp_nodes[cue].rest].text) == "1";
+         }},
+        {spoilt("$Special Ship: 0", "$Special Ship: 3"),
+         "$Special Ship: 3",
+         {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
+          "special one."},
+         [] { return Wings[wing_name_lookup("Beta", true)].special_ship == 0; }},
+        {spoilt("$Starting Shipname: Alpha 1", "$Starting Shipname: Nobody"),
+         "$Starting Shipname: Nobody",
+         {": The start ship names no player start; the editor takes Alpha 1."},
+         [] { return Player_start_shipnum == ship_name_lookup("Alpha 1", true); }},
+        {spoilt(
+             "$Name: Courier\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 40.000000, 20.000000, "
+             "0.000000\n$Orientation:\n\t1.000000, 0.000000, 0.000000,\n\t0.000000, 1.000000, 0.000000,\n\t0.000000, "
+             "0.000000, 1.000000\n$AI Behavior: None",
+             "$Name: Courier\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 40.000000, 20.000000, "
+             "0.000000\n$Orientation:\n\t1.000000, 0.000000, 0.000000,\n\t0.000000, 1.000000, 0.000000,\n\t0.000000, "
+             "0.000000, 1.000000\n$AI Behavior: Nonsense"),
+         "$AI Behavior: Nonsense",
+         {": The ship \"Courier\" names no known behaviour; it takes \"None\"."},
+         [] { return Ai_info[Ships[ship_name_lookup("Courier", true)].ai_index].mode >= 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line_holds + c.warnings.front());
+        ASSERT_FALSE(c.text.empty());
+        ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), c.text));
+        cfile_rescan_roots();
+        std::string log_text;
+        {
+            kest::testing::LogCapture log;
+            ASSERT_TRUE(editor.loadMission(path("variant.mv2")));
+            log_text = log.text();
+        }
+        for (const std::string& warning : c.warnings) {
+            const std::string expected =
+                (c.line_holds.empty() ? "" : "Line " + std::to_string(line_of(c.text, c.line_holds))) + warning;
+            EXPECT_NE(log_text.find(expected), std::string::npos) << expected << "\n" << log_text;
+        }
+        EXPECT_TRUE(c.mended());
+        std::string fault;
+        {
+            kest::testing::LogCapture log;
+            fault = mission_testing::round_trip_fault(editor, path("variant.mv2"), path("variant-copy.mv2"));
+        }
+        EXPECT_EQ(fault, "");
+        EXPECT_FALSE(mission_testing::round_trip_refused());
+    }
+}
+
+// The warnings of a load come in one warning box that lists them, not in a
+// box each: the designer answers once.
+TEST_F(MissionRoundTrip, TheWarningsOfALoadComeInOneBox)
+{
+    std::string text = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"$Special Ship: 0", "$Special Ship: 3"},
+                                                          {"$Sun: SunWhite", "$Sun: Sun\"White"},
+                                                          {"$Starbitmap: Nebula1", "$Starbitmap: Nebula\"1"}}) {
+        ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, from, to));
+    }
+    ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), text));
+    cfile_rescan_roots();
+
+    // The engine's boxes, as a warning shows them outside the tests.
+    static std::vector<std::string> engine_boxes;
+    engine_boxes.clear();
+    const dialog_box_provider previous =
+        dialogs_set_box_provider(dialog_box_provider{[](const SDL_MessageBoxData* data, int* button) {
+                                                         engine_boxes.push_back(data->message);
+                                                         // Continue.
+                                                         *button = 1;
+                                                         return 0;
+                                                     },
+                                                     [](Uint32, const char*, const char* message, SDL_Window*) {
+                                                         engine_boxes.push_back(message);
+                                                         return 0;
+                                                     }});
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = false;
+    provider.boxes.clear();
+    const int warnings = warning_count;
+    bool loaded = false;
+    {
+        kest::testing::LogCapture log;
+        loaded = editor.loadMission(path("variant.mv2"));
+    }
+    Cmdline_noninteractive = noninteractive;
+    dialogs_set_box_provider(previous);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(warning_count, warnings + 3);
+    EXPECT_TRUE(provider.boxes.empty()) << ::testing::PrintToString(provider.shown());
+    ASSERT_EQ(engine_boxes.size(), 1u);
+    // The box's lines are wrapped to the screen.
+    std::string message = engine_boxes[0];
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    for (const char* part : {"gave 3 warnings:", "- Line", "The sun \"Sun\"White\"",
+                             "The background bitmap \"Nebula\"1\"", "The special ship 3 of the wing \"Beta\""}) {
+        EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << engine_boxes[0];
+    }
+}
+
+} // namespace
