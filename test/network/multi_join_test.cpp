@@ -2,9 +2,13 @@
 
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame_services.h"
+#include "network/multi_mission_setup.h"
 #include "network/multi_packet.h"
+#include "network/multi_player_state.h"
 #include "network/multi_players.h"
 #include "network/multi_send.h"
+#include "network/multi_team.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -445,6 +449,54 @@ TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
         EXPECT_EQ(chat_box, place == Place::ChatBox ? "<Newcomer has joined>" : "");
         Hud_message_hook_observer = nullptr;
         Chatbox_active = false;
+    }
+}
+
+// What the master sends the other participants names a join only once its
+// reliable connection has opened: while it waits, each list they get is
+// what it was before the join came; once it is open the list names it.
+TEST_F(JoinGame, NoListTheOthersGetNamesAJoinBeforeItsConnectionOpens)
+{
+    const struct {
+        const char* what;
+        void (*send)();
+    } lists[] = {
+        {"the participants' states", [] { multi_send_netplayer_update(nullptr); }},
+        {"the teams", [] { multi_team_send_update(); }},
+        {"the player settings", [] { multi_send_player_settings(nullptr); }},
+        {"the ships the players fly", [] { multi_send_object_slots(); }},
+        {"the mission statistics", [] { multi_send_stats_to_all(STATS_MISSION); }},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        TearDown();
+        SetUp();
+        make_master(false);
+        Netgame.type_flags = NG_TYPE_TVT;
+        FakePeer other_peer(LoopbackFamily::V4Mapped, 2);
+        net_player_record& other = add_participant(1, other_peer.address(), "Other", 10);
+        multi_team_assign_captains(); // the teams have theirs before the join comes
+        const auto sent_to_other = [&] {
+            other.s_info.reliable_buffer_size = 0;
+            other.s_info.unreliable_buffer_size = 0;
+            list.send();
+            return std::string(reinterpret_cast<const char*>(other.s_info.reliable_buffer),
+                               static_cast<std::size_t>(other.s_info.reliable_buffer_size)) +
+                   std::string(reinterpret_cast<const char*>(other.s_info.unreliable_buffer),
+                               static_cast<std::size_t>(other.s_info.unreliable_buffer_size));
+        };
+        const std::string before = sent_to_other();
+        ASSERT_FALSE(before.empty());
+
+        FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        multi_accept_join_request(&jr, &newcomer.address(), -1);
+        EXPECT_EQ(sent_to_other(), before);
+        ASSERT_GT(connect_peer(newcomer), 0);
+        multi_accept_connections();
+        ASSERT_TRUE(Net_players[find_player_by_address(&newcomer.address())].flags & NETINFO_FLAG_RELIABLE_CONNECTED);
+        EXPECT_NE(sent_to_other(), before);
     }
 }
 

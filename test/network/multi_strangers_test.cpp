@@ -382,9 +382,9 @@ std::string heard(FakeReliablePeer& participant, std::map<ushort, std::string>* 
 
 // A connected stranger copies the callsign of a join accepted before it,
 // from another port of its machine, and would connect first: its join is
-// refused for as long as the first join may still connect, the first keeps
-// its place and name once it connects, and the stranger hears of it only
-// then. Nothing gives way and no address cools.
+// refused for as long as the first join may still connect (a connection it
+// opens anyway is closed), the first keeps its place and name once it
+// connects, and the stranger hears of it only then. Nothing gives way.
 TEST_F(Strangers, ALaterJoinCopyingAWaitingJoinersNameTakesNothingFromIt)
 {
     make_master(false);
@@ -409,6 +409,12 @@ TEST_F(Strangers, ALaterJoinCopyingAWaitingJoinersNameTakesNothingFromIt)
             EXPECT_EQ(join_result(*this, *copies.back(), copy), JOIN_DENY_JR_DUP);
         }
     }
+    // A refused copy that opens a connection anyway is nobody's.
+    ASSERT_GT(connect_peer(*copies.back()), 0);
+    multi_frame();
+    EXPECT_FALSE(in_game(*copies.back()));
+    EXPECT_TRUE(multi_waits_for_reliable_connection(Net_players[find_player_by_address(&ace.address())]));
+
     ASSERT_NO_FATAL_FAILURE(connects(ace));
     ASSERT_TRUE(pump_until([&] {
         multi_frame();
@@ -600,24 +606,26 @@ void start_restricted_mission()
 // under way.
 TEST_F(Strangers, AStrangersRestrictedRequestNeverStopsAnAcceptedInGameJoin)
 {
-    make_master(false);
-    FreePlayerShip ship;
-    start_restricted_mission();
-    FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
-    JoinRequestFields request;
-    request.callsign = "Joiner";
-    EXPECT_TRUE(join_answer(joiner, request, No_answer_ms).empty());
-    ASSERT_TRUE(multi_join_restricted_pending());
-    multi_join_answer_restricted(true, -1);
-    std::string accept;
-    ASSERT_TRUE(joiner.receive(&accept));
-    EXPECT_EQ(int_at(accept, 2), ACCEPT_INGAME);
-    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
-    EXPECT_EQ(join_result(*this, stranger, "Spy"), JOIN_DENY_JR_INGAME_JOIN);
-    EXPECT_FALSE(multi_join_restricted_pending());
-    ASSERT_NO_FATAL_FAILURE(connects(joiner));
-    EXPECT_EQ(join_result(*this, stranger, "Spy"), JOIN_DENY_JR_INGAME_JOIN);
-    EXPECT_FALSE(multi_join_restricted_pending());
+    {
+        make_master(false);
+        FreePlayerShip ship;
+        start_restricted_mission();
+        FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
+        JoinRequestFields request;
+        request.callsign = "Joiner";
+        EXPECT_TRUE(join_answer(joiner, request, No_answer_ms).empty());
+        ASSERT_TRUE(multi_join_restricted_pending());
+        multi_join_answer_restricted(true, -1);
+        std::string accept;
+        ASSERT_TRUE(joiner.receive(&accept));
+        EXPECT_EQ(int_at(accept, 2), ACCEPT_INGAME);
+        FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+        EXPECT_EQ(join_result(*this, stranger, "Spy"), JOIN_DENY_JR_INGAME_JOIN);
+        EXPECT_FALSE(multi_join_restricted_pending());
+        ASSERT_NO_FATAL_FAILURE(connects(joiner));
+        EXPECT_EQ(join_result(*this, stranger, "Spy"), JOIN_DENY_JR_INGAME_JOIN);
+        EXPECT_FALSE(multi_join_restricted_pending());
+    }
 
     enum class End { Refused, Expired };
     for (const End end : {End::Refused, End::Expired}) {
@@ -628,6 +636,7 @@ TEST_F(Strangers, AStrangersRestrictedRequestNeverStopsAnAcceptedInGameJoin)
         FreePlayerShip again;
         start_restricted_mission();
         FakeReliablePeer spy(LoopbackFamily::V4Mapped, 2);
+        JoinRequestFields request;
         request.callsign = "Spy";
         EXPECT_TRUE(join_answer(spy, request, No_answer_ms).empty());
         ASSERT_TRUE(multi_join_restricted_pending());
