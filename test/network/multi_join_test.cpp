@@ -500,6 +500,42 @@ TEST_F(JoinGame, NoListTheOthersGetNamesAJoinBeforeItsConnectionOpens)
     }
 }
 
+// A join whose connection never opened was never announced: its removal
+// tells the others nothing and shows nothing on the host; one that had
+// connected leaves with its notice and its line.
+TEST_F(JoinGame, AJoinThatNeverConnectedGoesWithoutANotice)
+{
+    make_master(false);
+    Chatbox_active = true;
+    Chatbox_display_width = 2000;
+    Chatbox_display_lines = 5;
+    chatbox_clear();
+    FakePeer other_peer(LoopbackFamily::V4Mapped, 2);
+    net_player_record& other = add_participant(1, other_peer.address(), "Other", 10);
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "never connected");
+        FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        multi_accept_join_request(&jr, &newcomer.address(), -1);
+        const int index = find_player_by_address(&newcomer.address());
+        ASSERT_GT(index, 0);
+        if (connected) {
+            ASSERT_GT(connect_peer(newcomer), 0);
+            multi_accept_connections();
+        }
+        other.s_info.reliable_buffer_size = 0;
+        chatbox_clear();
+        multi_remove_player(index, -1);
+        const std::string sent(reinterpret_cast<const char*>(other.s_info.reliable_buffer),
+                               static_cast<std::size_t>(other.s_info.reliable_buffer_size));
+        const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
+        EXPECT_EQ(sent.find(static_cast<char>(PKT_LEAVE_GAME)) != std::string::npos, connected);
+        EXPECT_EQ(chat_box, connected ? "<Newcomer has left>" : "");
+    }
+    Chatbox_active = false;
+}
+
 struct ListedEntry {
     int index;
     std::string callsign;
