@@ -32,6 +32,7 @@
 #include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
 #include "network/multi_kick.h"
+#include "network/multi_local.h"
 #include "network/multi_netgame.h"
 #include "network/multi_screens.h"
 #include "network/multi_voice.h"
@@ -314,7 +315,9 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
             for (int i = 3; i < MAX_PLAYERS; ++i) {
                 net_address addr = i < 6 ? Stranger : Known;
                 addr.port = static_cast<ushort>(7808 + i);
-                seat(i, addr, static_cast<short>(40 + i), 0).reliable_wait_since = multi_calendar_seconds() - 60;
+                net_player_record& waiting = seat(i, addr, static_cast<short>(40 + i), 0);
+                waiting.reliable_wait_since = multi_calendar_seconds() - 60;
+                waiting.joined_ms = multi_clock_ms() - 60000; // a minute ago, by the unsigned difference
             }
         }
         break;

@@ -155,7 +155,7 @@ struct net_player_record {
     stamp invul_timestamp = -1;         // when the ship's respawn protection ends
     stamp join_ship_update_stamp = 1;   // ship updates for an in-game joiner are due
     std::int64_t reliable_wait_since = -1; // calendar seconds since the master waits for its connection
-    int joined_ms = 0; // timer_milliseconds when the master took its join
+    std::uint64_t joined_ms = 0;           // multi_clock_ms when the master took its join
     vec3d view_position = {};
     matrix view_orientation = {};
     int oo_target_objnum = -1;
@@ -211,7 +211,7 @@ constexpr int NG_MODE_RANK_BELOW = 6;
 // Bits of netgame_info::flags.
 constexpr int NG_FLAG_TEMP_CLOSED = 0x1;
 constexpr int NG_FLAG_SERVER_LOST = 0x2;
-constexpr int NG_FLAG_INGAME_JOINING = 0x4; // from the accept until the joiner leaves or the prompt is answered
+constexpr int NG_FLAG_INGAME_JOINING = 0x4; // while the game host is asked or an in-game join is under way
 constexpr int NG_FLAG_INGAME_JOINING_CRITICAL = 0x8;
 
 // Values of netgame_info::game_state.

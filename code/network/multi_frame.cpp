@@ -332,9 +332,12 @@ void multi_accept_connections()
         // A participant that connects again gives up its earlier connection.
         vlnet_rel_close_socket(np.reliable_socket);
     }
+    const bool first_connection = multi_waits_for_reliable_connection(np);
     np.flags |= NETINFO_FLAG_RELIABLE_CONNECTED;
     np.reliable_socket = socket;
-    multi_join_reliable_connected(index);
+    if (first_connection) {
+        multi_join_reliable_connected(index);
+    }
     multi_send_player_list(&np, (np.flags & NETINFO_FLAG_INGAME_JOIN) != 0);
     multi_send_netgame_update(nullptr);
     if (Netgame.type_flags & NG_TYPE_TEAM) {
@@ -348,6 +351,11 @@ void multi_accept_connections()
 bool multi_waits_for_reliable_connection(const net_player_record& np)
 {
     return &np != Net_player && MULTI_CONNECTED(np) && np.reliable_wait_since != -1 && np.reliable_socket == -1;
+}
+
+bool multi_announced(const net_player_record& np)
+{
+    return MULTI_CONNECTED(np) && !multi_waits_for_reliable_connection(np);
 }
 
 bool multi_awaits_reliable_connection(const net_address* addr)

@@ -283,7 +283,7 @@ void multi_send_stats_to_all(int kind)
         return;
     }
     for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && !MULTI_STANDALONE(np) && !MULTI_PERM_OBSERVER(np)) {
+        if (multi_announced(np) && !MULTI_STANDALONE(np) && !MULTI_PERM_OBSERVER(np)) {
             multi_send_player_stats(&np, kind);
         }
     }

@@ -30,8 +30,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,22 +45,34 @@ constexpr int RESTRICTED_ANSWER_MS = 5000;
 constexpr int PLAYER_LIST_SPLIT_SIZE = MAX_PACKET_SIZE - 100;
 constexpr int DENY_POPUP_FLAGS = 0x200000;
 // Anyone can send joins that never open their reliable connection: one
-// datagram, no answer read. Such a join is provisional while it waits: it
-// holds no callsign and keeps no other joiner from joining a game in
-// progress, and at most this many joins of one address wait at once.
+// datagram, no answer read. At most this many joins of one address wait for
+// their connections at once.
 constexpr int MAX_WAITING_JOINS_PER_ADDRESS = 3;
-// A provisional join gives way to a later join that needs its place or the
-// game host's role once its address has had a join waiting longer than a
-// joiner that connects ever takes: its connection request follows the
-// acceptance at once, and the reliable handshake lets go of a peer 7 s
-// after its request. Measured on the program's clock, which no stranger
-// reads.
-constexpr int JOIN_GIVE_WAY_MS = 8000;
-// An address whose join gave way or never connected is cooling this long:
-// its joins give way at once to joins of other addresses. The memory keeps
-// every address for the whole time; it grows with the joins the game took,
-// at most a place every JOIN_GIVE_WAY_MS or so.
-constexpr int JOIN_COOLING_MS = 120000;
+
+// ---- The give-way rule ----
+//
+// A join keeps what its acceptance gave it (its place, its callsign, the
+// in-game join it starts, a standalone server's game host role) while it
+// waits for its reliable connection, for as long as a joining machine needs
+// to open one: the connection request follows the acceptance at once, and
+// the reliable handshake lets go of a peer 7 s after its request. Past that
+// give-way time it gives way to a later join that needs any of it: it is
+// removed, and its address cools. A restricted request the game host is
+// asked about holds the question until it is answered or its answer time
+// runs out; only one of a cooling address gives way, at once. Nothing gives
+// way to a join or request from a cooling address. The times are the
+// program's clock, which no stranger reads.
+constexpr std::uint64_t JOIN_GIVE_WAY_MS = 8000;
+// An address whose join gave way or never connected, or whose restricted
+// request was refused, went unanswered or gave way, cools this long.
+constexpr std::uint64_t JOIN_COOLING_MS = 120000;
+// The memory of cooling addresses keeps one entry per cooling start within
+// the cooling time. Each start ends a join that has waited the give-way time
+// or its connection's 15 s, or a question, so a full game makes fewer than
+// 300 in two minutes; past this many the oldest go first, so whoever ends
+// more joins and questions than that in two minutes frees the addresses
+// that began to cool first, and nothing else.
+constexpr std::size_t MAX_COOLING_STARTS = 1024;
 
 // The restricted request kept while the game host decides (on the master),
 // or the question put to this game host; the pending marker is a stamp.
@@ -66,11 +81,62 @@ net_address Restr_addr;
 int Restr_mode = -1;
 stamp Restr_pending = -1;
 
-struct cooling_address {
-    net_address addr;
-    int since_ms = 0;
+// The addresses that cool: looked up by address, forgotten oldest first.
+class cooling_memory
+{
+public:
+    bool cooling(const net_address& addr)
+    {
+        forget_old();
+        return m_latest.count(key(addr)) != 0;
+    }
+
+    void start(const net_address& addr)
+    {
+        forget_old();
+        const std::uint64_t now = multi_clock_ms();
+        m_latest[key(addr)] = now;
+        m_starts.emplace_back(key(addr), now);
+        while (m_starts.size() > MAX_COOLING_STARTS) {
+            forget_first();
+        }
+    }
+
+    void clear()
+    {
+        m_latest.clear();
+        m_starts.clear();
+    }
+
+private:
+    static std::string key(const net_address& addr)
+    {
+        return std::string(reinterpret_cast<const char*>(addr.addr), sizeof(addr.addr));
+    }
+
+    // A start the cooling time ago or longer never counts again (nor one the
+    // clock has not reached, after a restart of the clock).
+    void forget_old()
+    {
+        const std::uint64_t now = multi_clock_ms();
+        while (!m_starts.empty() && now - m_starts.front().second >= JOIN_COOLING_MS) {
+            forget_first();
+        }
+    }
+
+    void forget_first()
+    {
+        const auto latest = m_latest.find(m_starts.front().first);
+        if (latest != m_latest.end() && latest->second == m_starts.front().second) {
+            m_latest.erase(latest);
+        }
+        m_starts.pop_front();
+    }
+
+    std::unordered_map<std::string, std::uint64_t> m_latest;    // the latest start of each address
+    std::deque<std::pair<std::string, std::uint64_t>> m_starts; // every start, oldest first
 };
-std::vector<cooling_address> Cooling;
+cooling_memory Cooling;
 
 bool standalone()
 {
@@ -101,16 +167,6 @@ void keep_plain_file_name(char* name)
     }
 }
 
-bool someone_joining_in_progress()
-{
-    for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Step 2 of the join check: the game host hears of a join it refused.
 void notify_host_of_attempt(const char* callsign)
 {
@@ -139,103 +195,38 @@ void notify_host_of_attempt(const char* callsign)
     }
 }
 
-// The callsign as the lists and messages draw it: a control byte has no
-// glyph and advances as a blank does, and blanks at the ends show nothing.
-std::string drawn_callsign(const char* callsign)
-{
-    std::string drawn = callsign != nullptr ? callsign : "";
-    for (char& c : drawn) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            c = ' ';
-        }
-    }
-    const std::size_t begin = drawn.find_first_not_of(' ');
-    if (begin == std::string::npos) {
-        return std::string();
-    }
-    return drawn.substr(begin, drawn.find_last_not_of(' ') + 1 - begin);
-}
-
-// Whether a participant whose reliable connection is open goes by the
-// callsign: a second one of that name would be taken for the first in every
-// list, message and kick. Joins still waiting hold no name.
-bool callsign_in_game(const char* callsign)
-{
-    for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && !multi_waits_for_reliable_connection(np) && np.m_player != nullptr &&
-            multi_same_callsign(np.m_player->callsign, callsign)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool same_host(const net_address& a, const net_address& b)
 {
     return std::memcmp(a.addr, b.addr, sizeof(a.addr)) == 0;
 }
 
-// The milliseconds of the program's clock gone by since the reading; by an
-// unsigned difference, so that the clock may wrap.
-int elapsed_ms(int since_ms)
+// ---- What waiting joins and the question hold ----
+
+// How long the join has waited for its reliable connection, on the program's
+// clock.
+std::uint64_t waited_ms(const net_player_record& np)
 {
-    return static_cast<int>(static_cast<unsigned>(timer_milliseconds()) - static_cast<unsigned>(since_ms));
+    return multi_clock_ms() - np.joined_ms;
 }
 
-// Whether at least ms milliseconds of the program's clock have gone by
-// since the reading.
-bool waited_past(int since_ms, int ms)
+// The give-way rule for a join the game took: whether it lets a later join
+// from later_addr have what it holds. Only a join that still waits for its
+// reliable connection after the give-way time does, and never for a cooling
+// address.
+bool join_gives_way(const net_player_record& np, const net_address& later_addr)
 {
-    return elapsed_ms(since_ms) > ms;
+    return multi_waits_for_reliable_connection(np) && waited_ms(np) > JOIN_GIVE_WAY_MS && !Cooling.cooling(later_addr);
 }
 
-bool cooling(const net_address& addr)
+// The same rule for the restricted request the game host is asked about: it
+// gives way only when it comes from a cooling address, and never for one.
+bool question_gives_way(const net_address& later_addr)
 {
-    Cooling.erase(std::remove_if(Cooling.begin(), Cooling.end(),
-                      [](const cooling_address& c) { return waited_past(c.since_ms, JOIN_COOLING_MS); }),
-        Cooling.end());
-    return std::any_of(
-        Cooling.begin(), Cooling.end(), [&](const cooling_address& c) { return same_host(c.addr, addr); });
-}
-
-void start_cooling(const net_address& addr)
-{
-    if (!cooling(addr)) {
-        Cooling.push_back(cooling_address());
-        Cooling.back().addr = addr;
-    }
-    for (cooling_address& c : Cooling) {
-        if (same_host(c.addr, addr)) {
-            c.since_ms = timer_milliseconds();
-        }
-    }
-}
-
-// The longest any join of the address (any port) has waited for its
-// reliable connection, in milliseconds; -1 when none waits.
-int address_waited_ms(const net_address& addr)
-{
-    int longest = -1;
-    for (const net_player_record& np : Net_players) {
-        if (multi_waits_for_reliable_connection(np) && same_host(np.p_info.addr, addr)) {
-            longest = std::max(longest, elapsed_ms(np.joined_ms));
-        }
-    }
-    return longest;
-}
-
-// Whether the join waiting for its reliable connection gives way to a join
-// from addr that needs what it holds.
-bool gives_way(const net_player_record& np, const net_address& addr)
-{
-    return multi_waits_for_reliable_connection(np) &&
-           (address_waited_ms(np.p_info.addr) > JOIN_GIVE_WAY_MS ||
-               (cooling(np.p_info.addr) && !same_host(np.p_info.addr, addr)));
+    return Restr_pending != -1 && multi_am_master() && Cooling.cooling(Restr_addr) && !Cooling.cooling(later_addr);
 }
 
 // What a refused join needs that a join still waiting for its reliable
-// connection may hold.
+// connection, or the question, may hold.
 enum class join_need {
     none,
     any_place,      // a record, a pilot record, a connection of the fifteen
@@ -243,6 +234,8 @@ enum class join_need {
     observer_place, // a place among the observers
     own_address,    // a place among the waiting joins of its own address
     host_role,      // the game host's role on a standalone server
+    callsign,       // its callsign
+    ingame_join,    // the in-game join the someone-is-joining flag stands for
 };
 
 // Joins from the address (any port) that wait for their reliable connection.
@@ -255,16 +248,47 @@ int waiting_joins_from(const net_address& addr)
     return count;
 }
 
-// Whether a participant's in-game join is under way, or a restricted join
-// waits for the game host: the someone-is-joining flag stands for these. A
-// join still waiting for its reliable connection stands for nothing yet.
-bool someone_joining_held()
+// The record that goes by the callsign as drawn (a second one of that name
+// would be taken for it in every list, message and kick), -1 when none does.
+int callsign_holder(const char* callsign)
+{
+    const std::string drawn = multi_drawn_callsign(callsign);
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& np = Net_players[i];
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr &&
+            ::strcasecmp(multi_drawn_callsign(np.m_player->callsign).c_str(), drawn.c_str()) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Step 16 of the join check for the callsign: refused when another goes by
+// it, or when it draws as nothing and so tells nobody apart.
+int check_callsign(const join_request* jr, join_need* need)
+{
+    if (multi_drawn_callsign(jr->callsign).empty()) {
+        return JOIN_DENY_JR_DUP;
+    }
+    const int holder = callsign_holder(jr->callsign);
+    if (holder < 0) {
+        return -1;
+    }
+    if (multi_waits_for_reliable_connection(Net_players[holder])) {
+        *need = join_need::callsign;
+    }
+    return JOIN_DENY_JR_DUP;
+}
+
+// Whether a participant's in-game join is under way, or a restricted request
+// waits for the game host: the someone-is-joining flag stands for these.
+bool ingame_join_held()
 {
     if (Restr_pending != -1) {
         return true;
     }
     for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN) && !multi_waits_for_reliable_connection(np)) {
+        if (MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
             return true;
         }
     }
@@ -318,8 +342,9 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     }
     if (standalone() && standalone_is_banned_name(jr->callsign)) {
         char text[64];
-        multi_log_printf("Banned user %s with IP: %s attempted to join server", drawn_callsign(jr->callsign).c_str(),
-            vlnet_addr_to_string(vlnet_mask_addr(addr->addr), text, sizeof(text)));
+        multi_log_printf("Banned user %s with IP: %s attempted to join server",
+                         multi_drawn_callsign(jr->callsign).c_str(),
+                         vlnet_addr_to_string(vlnet_mask_addr(addr->addr), text, sizeof(text)));
         return JOIN_DENY_JR_BANNED;
     }
     if (in_mission && !observer) {
@@ -330,7 +355,8 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
             return JOIN_DENY_JR_FULL;
         }
     }
-    if ((Netgame.flags & NG_FLAG_INGAME_JOINING) && someone_joining_held()) {
+    if (ingame_join_held()) {
+        *need = join_need::ingame_join;
         return JOIN_DENY_JR_INGAME_JOIN;
     }
     if (observer && multi_num_observers() + 1 > Netgame.options.max_observers) {
@@ -343,10 +369,24 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     if (multi_kick_is_banned(addr)) {
         return JOIN_DENY_JR_BANNED;
     }
-    if (find_player_by_address(addr) >= 0 || callsign_in_game(jr->callsign)) {
+    if (find_player_by_address(addr) >= 0) {
         return JOIN_DENY_JR_DUP;
     }
-    return -1;
+    return check_callsign(jr, need);
+}
+
+// The question ends without an acceptance: refused, unanswered or given
+// way. On the master the requester's address cools, and the someone-is-
+// joining flag stays only for what still joins.
+void end_restricted()
+{
+    const bool asked_here = multi_am_master() && Restr_pending != -1;
+    Restr_pending = -1;
+    Restr_mode = -1;
+    if (asked_here) {
+        Cooling.start(Restr_addr);
+    }
+    multi_join_update_joining_flag();
 }
 
 // Restricted join: the request waits for the game host's answer.
@@ -355,7 +395,6 @@ void ask_restricted(const join_request& jr, const net_address& addr)
     if (!standalone()) {
         multi_play_iface(64);
     }
-    Netgame.flags |= NG_FLAG_INGAME_JOINING;
     Restr_pending = stamp_from_now(RESTRICTED_ANSWER_MS);
 
     const char* question = nullptr;
@@ -384,6 +423,7 @@ void ask_restricted(const join_request& jr, const net_address& addr)
     Restr_request = jr;
     Restr_addr = addr;
     Restr_mode = mode;
+    multi_join_update_joining_flag();
     if (standalone()) {
         multi_send_host_join_prompt(HOST_JOIN_PROMPT_ASK, mode, jr.callsign);
     } else if (question != nullptr) {
@@ -392,13 +432,6 @@ void ask_restricted(const join_request& jr, const net_address& addr)
         HUD_printf("%s", text);
     }
     multi_log_printf("Receive restricted join request from %s", jr.callsign);
-}
-
-void drop_restricted()
-{
-    Restr_pending = -1;
-    Restr_mode = -1;
-    Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
 }
 
 // The master takes the kept request with the team the game host chose. In a
@@ -410,15 +443,17 @@ void grant_restricted(int team)
     }
     if ((team_game() && team != 0 && team != 1) || find_free_player_slot() < 0 || find_free_pilot_record() < 0) {
         log_printf_category("Network", "Restricted join of %s not granted\n", Restr_request.callsign);
-        drop_restricted();
+        end_restricted();
         return;
     }
     Restr_pending = -1;
+    Restr_mode = -1;
     multi_accept_join_request(&Restr_request, &Restr_addr, team_game() ? team : -1);
+    multi_join_update_joining_flag();
 }
 
 // The join check. need: what a refused join needs that a join still waiting
-// for its reliable connection may hold.
+// for its reliable connection, or the question, may hold.
 int check_join(const join_request* jr, const net_address* addr, join_need* need)
 {
     *need = join_need::none;
@@ -449,32 +484,59 @@ int check_join(const join_request* jr, const net_address* addr, join_need* need)
         }
         // The server's own record goes by "server": the first joiner may not
         // take its name any more than a later one.
-        if (callsign_in_game(jr->callsign)) {
-            return JOIN_DENY_JR_DUP;
+        const int result = check_callsign(jr, need);
+        if (result != -1) {
+            return result;
         }
         return find_free_player_slot() >= 0 && find_free_pilot_record() >= 0 ? -1 : JOIN_DENY_JR_FULL;
     }
     return eval_join_in_game(jr, addr, observer, need);
 }
 
-// The join waiting for its reliable connection that gives way to the join
-// from addr for what it needs: the one of the longest wait among those that
-// can. -1 when none can.
-int giving_way_for(const net_address& addr, join_need need)
+// Stands for the question in giving_way_for.
+constexpr int THE_QUESTION = MAX_PLAYERS;
+
+// What gives way to the join from addr for what it needs: the waiting join
+// of the longest wait among those that can, or the question (THE_QUESTION).
+// -1 when nothing can.
+int giving_way_for(const join_request& jr, const net_address& addr, join_need need)
 {
     if (need == join_need::host_role) {
         const int host = record_index(Netgame.host);
-        return host >= 0 && gives_way(*Netgame.host, addr) ? host : -1;
+        return host >= 0 && join_gives_way(*Netgame.host, addr) ? host : -1;
     }
+    if (need == join_need::ingame_join && question_gives_way(addr)) {
+        return THE_QUESTION;
+    }
+    const int name_holder = need == join_need::callsign ? callsign_holder(jr.callsign) : -1;
     int chosen = -1;
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
-        const bool observer = MULTI_CONNECTED_PERM_OBSERVER(np);
-        if (!gives_way(np, addr) || (need == join_need::own_address && !same_host(np.p_info.addr, addr)) ||
-            (need == join_need::observer_place && !observer) || (need == join_need::playing_place && observer)) {
+        if (!join_gives_way(np, addr)) {
             continue;
         }
-        if (chosen < 0 || elapsed_ms(np.joined_ms) > elapsed_ms(Net_players[chosen].joined_ms)) {
+        const bool observer = MULTI_CONNECTED_PERM_OBSERVER(np);
+        bool frees = true;
+        switch (need) {
+        case join_need::own_address:
+            frees = same_host(np.p_info.addr, addr);
+            break;
+        case join_need::observer_place:
+            frees = observer;
+            break;
+        case join_need::playing_place:
+            frees = !observer;
+            break;
+        case join_need::callsign:
+            frees = i == name_holder;
+            break;
+        case join_need::ingame_join:
+            frees = (np.flags & NETINFO_FLAG_INGAME_JOIN) != 0;
+            break;
+        default:
+            break;
+        }
+        if (frees && (chosen < 0 || waited_ms(np) > waited_ms(Net_players[chosen]))) {
             chosen = i;
         }
     }
@@ -503,25 +565,30 @@ void form_again_without_host(int index)
     Netgame.game_state = NG_STATE_FORMING;
 }
 
-// The join check, and where it refused a join for what a join still waiting
-// for its reliable connection holds, the waiting joins that give way for it,
-// one at a time, each followed by the check again.
+// The join check, and where it refused a join for what a waiting join or the
+// question holds, whatever gives way for it by the give-way rule, one at a
+// time, each followed by the check again.
 int check_join_giving_way(const join_request& jr, const net_address& addr)
 {
     join_need need = join_need::none;
     int result = check_join(&jr, &addr, &need);
-    for (int round = 0; round < MAX_PLAYERS && result != -1 && need != join_need::none; ++round) {
-        const int index = giving_way_for(addr, need);
+    for (int round = 0; round <= MAX_PLAYERS && result != -1 && need != join_need::none; ++round) {
+        const int index = giving_way_for(jr, addr, need);
         if (index < 0) {
             break;
         }
-        const net_player_record& np = Net_players[index];
-        log_giving_way(np);
-        start_cooling(np.p_info.addr);
-        if (need == join_need::host_role) {
-            form_again_without_host(index);
+        if (index == THE_QUESTION) {
+            multi_log_printf("The restricted request of %s gives way to a joiner", Restr_request.callsign);
+            end_restricted();
         } else {
-            multi_remove_player(index, -1);
+            const net_player_record& np = Net_players[index];
+            log_giving_way(np);
+            Cooling.start(np.p_info.addr);
+            if (need == join_need::host_role) {
+                form_again_without_host(index);
+            } else {
+                multi_remove_player(index, -1);
+            }
         }
         result = check_join(&jr, &addr, &need);
     }
@@ -558,11 +625,9 @@ void process_join(multi_packet_reader& reader, header_info* hinfo)
         ask_restricted(jr, hinfo->addr);
     } else {
         multi_send_deny(&hinfo->addr, result);
-        // The someone-is-joining flag stays while a join it stands for is
+        // The someone-is-joining flag stays while what it stands for is
         // under way.
-        if (Restr_pending == -1 && !someone_joining_in_progress()) {
-            Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
-        }
+        multi_join_update_joining_flag();
     }
 }
 
@@ -764,7 +829,7 @@ void process_host_join_prompt(multi_packet_reader& reader, header_info* hinfo)
         break;
     case HOST_JOIN_PROMPT_DENY:
         if (standalone() && from_game_host) {
-            drop_restricted();
+            end_restricted();
         }
         break;
     default:
@@ -1048,35 +1113,46 @@ int multi_eval_join_request(const join_request* jr, const net_address* addr)
     return check_join(jr, addr, &need);
 }
 
-bool multi_same_callsign(const char* a, const char* b)
-{
-    return ::strcasecmp(drawn_callsign(a).c_str(), drawn_callsign(b).c_str()) == 0;
-}
-
 void multi_join_note_unconnected(const net_address& addr)
 {
-    start_cooling(addr);
+    Cooling.start(addr);
 }
 
 void multi_join_reliable_connected(int net_player_num)
 {
-    if (net_player_num < 0 || net_player_num >= MAX_PLAYERS || Net_players[net_player_num].m_player == nullptr) {
+    if (net_player_num < 0 || net_player_num >= MAX_PLAYERS || !MULTI_CONNECTED(Net_players[net_player_num])) {
         return;
     }
-    const net_player_record& connected = Net_players[net_player_num];
-    const char* callsign = connected.m_player->callsign;
-    for (int i = 0; i < MAX_PLAYERS; ++i) {
-        const net_player_record& np = Net_players[i];
-        if (i != net_player_num && multi_waits_for_reliable_connection(np) && np.m_player != nullptr &&
-            multi_same_callsign(np.m_player->callsign, callsign)) {
-            log_giving_way(np);
-            // A join of the address that just connected is taken for that
-            // machine's own earlier one: its address has shown it connects.
-            if (!same_host(np.p_info.addr, connected.p_info.addr)) {
-                start_cooling(np.p_info.addr);
-            }
-            multi_remove_player(i, -1);
+    // Until now the join was anyone's for a datagram: the others hear of it
+    // once its connection is open, and the host shows it joined then.
+    net_player_record& np = Net_players[net_player_num];
+    for (net_player_record& other : Net_players) {
+        if (&other != &np && &other != Net_player && multi_announced(other) &&
+            !vlnet_same(&other.p_info.addr, &np.p_info.addr)) {
+            multi_send_notify_new_player(&other, &np);
         }
+    }
+    const char* callsign = np.m_player != nullptr ? np.m_player->callsign : "";
+    if (callsign[0] != '\0') {
+        char text[64];
+        std::snprintf(text, sizeof(text), XSTR("<%s has joined>", 717), callsign);
+        multi_display_chat_line(text, net_player_num, false);
+    }
+}
+
+void multi_join_update_joining_flag(const net_player_record* leaving)
+{
+    if (!multi_am_master()) {
+        return;
+    }
+    bool joining = Restr_pending != -1;
+    for (const net_player_record& np : Net_players) {
+        joining = joining || (&np != leaving && MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN));
+    }
+    if (joining) {
+        Netgame.flags |= NG_FLAG_INGAME_JOINING;
+    } else {
+        Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
     }
 }
 
@@ -1122,18 +1198,9 @@ void multi_send_accept(int net_player_num, int code, int team)
     packet.add_int(Netgame.type_flags);
     vlnet_send(&np.p_info.addr, packet.data(), packet.size(), net_player_num);
 
-    for (net_player_record& other : Net_players) {
-        if (&other != &np && &other != Net_player && MULTI_CONNECTED(other) &&
-            !vlnet_same(&other.p_info.addr, &np.p_info.addr)) {
-            multi_send_notify_new_player(&other, &np);
-        }
-    }
+    // The others hear of the newcomer, and the host shows that it joined,
+    // when its reliable connection opens (multi_join_reliable_connected).
     const char* callsign = np.m_player != nullptr ? np.m_player->callsign : "";
-    if (callsign[0] != '\0') {
-        char text[64];
-        std::snprintf(text, sizeof(text), XSTR("<%s has joined>", 717), callsign);
-        multi_display_chat_line(text, net_player_num, false);
-    }
     if (team_game() && !(code & ACCEPT_OBSERVER) && !(np.flags & NETINFO_FLAG_OBSERVER)) {
         multi_team_handle_join(&np);
     }
@@ -1197,7 +1264,7 @@ void multi_send_player_list(net_player_record* to, bool with_ships)
     }
     multi_packet_builder packet(PKT_PLAYER_LIST);
     for (const net_player_record& np : Net_players) {
-        if (!MULTI_CONNECTED(np) || np.player_id == to->player_id) {
+        if (!multi_announced(np) || np.player_id == to->player_id) {
             continue;
         }
         // Past the split size, or when the entry and the closing stop byte
@@ -1263,7 +1330,7 @@ void multi_join_answer_restricted(bool accept, int team)
         if (accept) {
             grant_restricted(team);
         } else {
-            drop_restricted();
+            end_restricted();
         }
         return;
     }
@@ -1276,9 +1343,10 @@ void multi_join_answer_restricted(bool accept, int team)
 
 void multi_join_expire_pending()
 {
+    // The question ends; the someone-is-joining flag is the master's, and
+    // stays while a participant's in-game join is under way.
     if (Restr_pending != -1 && stamp_passed(Restr_pending)) {
-        Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
-        Restr_pending = -1;
+        end_restricted();
     }
 }
 

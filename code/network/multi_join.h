@@ -93,8 +93,9 @@ void multi_send_data_update(net_player_record* to, int status);
 // kept is accepted (with the team, -1 none) or dropped; on a standalone
 // server's game host the answer goes to the server.
 void multi_join_answer_restricted(bool accept, int team);
-// A restricted request the game host never answered expires: the someone-is-
-// joining flag is cleared. Once per frame.
+// A restricted request the game host never answered expires; on the master
+// the someone-is-joining flag stays only while a participant's in-game join
+// is under way. Once per frame.
 void multi_join_expire_pending();
 // Whether a restricted request waits for the game host.
 bool multi_join_restricted_pending();
@@ -105,9 +106,12 @@ void multi_join_reset();
 void multi_join_forget_addresses();
 
 // Whether two callsigns look the same in the lists and messages: compared
-// without case, a control byte (below 0x20, and 0x7F) taken for the blank
-// the fonts draw for it, and without blanks at the ends. The join check and
-// the standalone server's banned names compare through it.
+// without case, every character that draws as nothing (a control character,
+// the no-break space, an invisible mark, outside Unicode text mode a byte
+// the font has no glyph for) taken for the blank it advances by, and
+// without blanks at the ends. The join check and the standalone server's
+// banned names compare through it; a callsign that draws as nothing is
+// refused as it is taken for any other.
 bool multi_same_callsign(const char* a, const char* b);
 
 // Registers the handlers of the join and leave packets.

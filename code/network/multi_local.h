@@ -3,9 +3,12 @@
 
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
+#include "io/timer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 // The current game state; 0 while no state has been entered.
 inline int multi_current_gs_state()
@@ -34,6 +37,13 @@ inline void multi_copy_text(char* dest, std::size_t capacity, const char* text)
     dest[length] = '\0';
 }
 
+// The program's clock in milliseconds, 64 bits wide so that no wait the
+// network module measures ever wraps; 0 before the clock starts.
+inline std::uint64_t multi_clock_ms()
+{
+    return Timer_inited ? timer_microseconds() / 1000 : 0;
+}
+
 class player;
 struct header_info;
 struct net_address;
@@ -46,6 +56,11 @@ bool multi_from_server(const header_info* hinfo);
 // Master: whether the participant, accepted by its join, still waits for its
 // reliable connection (multi_frame.cpp, which ends the wait).
 bool multi_waits_for_reliable_connection(const net_player_record& np);
+// Master: whether the others have been told of the participant: it is
+// connected and no longer waits for its reliable connection. Whatever the
+// master sends the others about participants names only these; on a client
+// every connected record is one.
+bool multi_announced(const net_player_record& np);
 // Master: whether a participant of the address and port waits for its
 // reliable connection. The reliable layer serves such a peer's handshake
 // ahead of strangers'.
@@ -53,12 +68,24 @@ bool multi_awaits_reliable_connection(const net_address* addr);
 // Master (multi_join.cpp): the participant's join timed out without its
 // reliable connection; its address cools as for a join that gave way.
 void multi_join_note_unconnected(const net_address& addr);
-// Master (multi_join.cpp): the participant's reliable connection opened;
-// joins still waiting under the same callsign give way.
+// Master (multi_join.cpp): the participant's first reliable connection has
+// just opened: the others are told of it now, and the host shows that it
+// joined.
 void multi_join_reliable_connected(int net_player_num);
+// Master (multi_join.cpp): the someone-is-joining flag set while the game
+// host is asked about a restricted request or any participant's in-game join
+// is under way, and clear otherwise; leaving (may be null) is a record about
+// to go, whose own join no longer counts. Every change of that flag on the
+// master goes through here.
+void multi_join_update_joining_flag(const net_player_record* leaving = nullptr);
 // Master (multi_players.cpp): the participant's in-game join ended; the
 // someone-is-joining flag goes unless another participant still joins.
 void multi_end_ingame_joining(const net_player_record& done);
+
+// The callsign as the lists and messages draw it (multi_callsign.cpp): each
+// character that draws as nothing a blank, no blanks at the ends; empty for
+// a callsign that draws as nothing at all.
+std::string multi_drawn_callsign(const char* callsign);
 
 // What a new participant's record and pilot record hold, observer or not:
 // address, connected, the command line's object-update level, heard from

@@ -624,7 +624,7 @@ void multi_send_player_settings(net_player_record* pl)
     }
     multi_packet_builder packet(PKT_PLAYER_SETTINGS);
     for (const net_player_record& np : Net_players) {
-        if (!MULTI_CONNECTED(np)) {
+        if (!multi_announced(np)) {
             continue;
         }
         packet.add_ubyte(PLAYER_SETTINGS_ENTRY);
@@ -680,7 +680,7 @@ void multi_send_object_slots()
     }
     multi_packet_builder packet(PKT_OBJECT_SLOTS);
     for (const net_player_record& np : Net_players) {
-        if (!MULTI_CONNECTED(np) || MULTI_STANDALONE(np) || (np.flags & NETINFO_FLAG_OBSERVER)) {
+        if (!multi_announced(np) || MULTI_STANDALONE(np) || (np.flags & NETINFO_FLAG_OBSERVER)) {
             continue;
         }
         const int objnum = np.m_player != nullptr ? np.m_player->objnum : -1;

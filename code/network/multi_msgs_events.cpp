@@ -3,6 +3,7 @@
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_ingame_services.h"
+#include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_msgs_local.h"
 #include "network/multi_packet.h"
@@ -940,7 +941,7 @@ void multi_send_endgame()
         return;
     }
     for (const net_player_record& np : Net_players) {
-        if (!MULTI_CONNECTED(np) || MULTI_STANDALONE(np)) {
+        if (!multi_announced(np) || MULTI_STANDALONE(np)) {
             continue;
         }
         multi_send_player_stats(&np, STATS_MISSION);

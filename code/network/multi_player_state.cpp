@@ -2,6 +2,7 @@
 
 #include "network/multi.h"
 #include "network/multi_create.h"
+#include "network/multi_local.h"
 #include "network/multi_msgs_local.h"
 #include "network/multi_mvtracker.h"
 #include "network/multi_packet.h"
@@ -400,7 +401,7 @@ void multi_send_netplayer_update(net_player_record* pl)
     multi_packet_builder packet(PKT_NETPLAYER_UPDATE);
     if (multi_am_master()) {
         for (const net_player_record& np : Net_players) {
-            if (MULTI_CONNECTED(np)) {
+            if (multi_announced(np)) {
                 add_entry(packet, np.player_id, np.state, np.p_info.ship_class, np.tracker_player_id);
             }
         }

@@ -165,12 +165,7 @@ void replace_game_host()
 
 void multi_end_ingame_joining(const net_player_record& done)
 {
-    for (const net_player_record& np : Net_players) {
-        if (&np != &done && MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
-            return;
-        }
-    }
-    Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
+    multi_join_update_joining_flag(&done);
 }
 
 bool multi_am_master()
@@ -294,7 +289,7 @@ void multi_accept_join_request(const join_request* jr, const net_address* addr, 
     np.tracker_player_id = jr->tracker_id;
     multi_copy_text(np.p_info.cvo_squad_name, sizeof(np.p_info.cvo_squad_name), jr->cvo_squad_name);
     np.reliable_wait_since = multi_calendar_seconds();
-    np.joined_ms = timer_milliseconds();
+    np.joined_ms = multi_clock_ms();
 
     if (observer) {
         multi_send_accept(net_player_num,
@@ -314,7 +309,7 @@ void multi_accept_join_request(const join_request* jr, const net_address* addr, 
     }
 
     if (np.flags & NETINFO_FLAG_INGAME_JOIN) {
-        Netgame.flags |= NG_FLAG_INGAME_JOINING;
+        multi_join_update_joining_flag();
     }
     np.p_info.options = jr->player_options;
 
@@ -403,6 +398,9 @@ void multi_remove_player(int net_player_num, int kick_reason)
         return;
     }
     const char* callsign = np.m_player != nullptr ? np.m_player->callsign : "";
+    // A join whose reliable connection never opened was never announced:
+    // nobody is told that it goes.
+    const bool announced = multi_announced(np);
     multi_log_printf("Deleting player %s", callsign);
     vlnet_rel_close_socket(np.reliable_socket);
 
@@ -436,7 +434,7 @@ void multi_remove_player(int net_player_num, int kick_reason)
             char notice[MULTI_KICK_TEXT_LEN] = "";
             multi_kick_get_text(np.m_player, np.s_info.kick_reason, notice);
             show_departure_notice(notice, net_player_num, true);
-        } else {
+        } else if (announced) {
             multi_send_leave_game(np.player_id, kick_reason);
         }
     }
@@ -458,7 +456,7 @@ void multi_remove_player(int net_player_num, int kick_reason)
     }
     multi_rate_clear_slot(net_player_num);
 
-    if (callsign[0] != '\0') {
+    if (callsign[0] != '\0' && announced) {
         char notice[256];
         std::snprintf(notice, sizeof(notice), XSTR("<%s has left>", 901), callsign);
         show_departure_notice(notice, net_player_num, false);

@@ -358,7 +358,7 @@ void multi_team_send_update()
     multi_packet_builder packet(PKT_TEAM_CHANGE);
     packet.add_ubyte(TEAM_FORM_UPDATE);
     for (const net_player_record& np : Net_players) {
-        if (!MULTI_CONNECTED(np) || MULTI_STANDALONE(np)) {
+        if (!multi_announced(np) || MULTI_STANDALONE(np)) {
             continue;
         }
         ubyte bits = np.p_info.team == 1 ? TEAM_BIT_TEAM1 : 0;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -85,7 +86,8 @@ TEST_F(MultiFrame, AConnectionFromNoParticipantsAddressIsClosed)
 }
 
 // Two participants on one address: each reliable connection goes to the
-// record of its port, which then gets the list of the others.
+// record of its port, which then gets the list of the others whose
+// connections are open, and hears of the other once its connection opens.
 TEST_F(MultiFrame, TwoParticipantsBehindOneAddressAreToldApartByPort)
 {
     make_master(false);
@@ -110,18 +112,28 @@ TEST_F(MultiFrame, TwoParticipantsBehindOneAddressAreToldApartByPort)
     EXPECT_EQ(Net_players[first_index].reliable_socket, first_socket);
     EXPECT_EQ(Net_players[second_index].reliable_socket, second_socket);
 
-    // The list the second got names the host and the first, not itself.
+    // The list the second got names the host, not itself nor the first,
+    // which had not connected then; the notice of the first follows.
     std::map<ushort, std::string> by_seq;
+    const auto notice = [&by_seq]() -> const std::string* {
+        for (auto entry = std::next(by_seq.begin()); entry != by_seq.end(); ++entry) {
+            if (entry->second.find("First") != std::string::npos) {
+                return &entry->second;
+            }
+        }
+        return nullptr;
+    };
     ASSERT_TRUE(pump_until([&] {
         multi_frame();
         reliable_data(second, &by_seq);
-        return !by_seq.empty();
+        return !by_seq.empty() && notice() != nullptr;
     }));
     const std::string& list = by_seq.begin()->second;
     ASSERT_EQ(static_cast<ubyte>(list[0]), PKT_PLAYER_LIST);
-    EXPECT_NE(list.find("First"), std::string::npos);
+    EXPECT_EQ(list.find("First"), std::string::npos);
     EXPECT_NE(list.find("Host"), std::string::npos);
     EXPECT_EQ(list.find("Second"), std::string::npos);
+    EXPECT_EQ(static_cast<ubyte>((*notice())[0]), PKT_NOTIFY_NEW_PLAYER);
 }
 
 // A client whose server was heard 5 s ago: in a mission that is lost

@@ -1,9 +1,14 @@
 #include "network/multi_join.h"
 
 #include "network/multi_endgame.h"
+#include "network/multi_frame.h"
+#include "network/multi_ingame_services.h"
+#include "network/multi_mission_setup.h"
 #include "network/multi_packet.h"
+#include "network/multi_player_state.h"
 #include "network/multi_players.h"
 #include "network/multi_send.h"
+#include "network/multi_team.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -13,6 +18,7 @@
 #include "hud/hudmessage.h"
 #include "missionui/chatbox.h"
 #include "playerman/player.h"
+#include "utils/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -189,8 +195,10 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
 
 // A callsign is a participant's name in every list, message and kick: a
 // second machine may not take one that a connected participant has, in any
-// case, with white space at its ends or with control bytes the fonts draw as
-// blanks, while the name of a participant who has gone is free again.
+// case, with white space at its ends or with characters that draw as
+// blanks (control bytes, the no-break space, invisible marks, bytes the font
+// has no glyph for, in either text mode), nor one that draws as nothing at
+// all, while the name of a participant who has gone is free again.
 TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
 {
     make_master(false);
@@ -204,6 +212,7 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
     const struct {
         const char* callsign;
         Answer answer;
+        bool unicode = false; // the text mode
     } cases[] = {
         {"Guest", Answer::Deny},
         {"gUEST", Answer::Deny},
@@ -219,14 +228,33 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"\x02Host", Answer::Deny},
         {"Host\x10", Answer::Deny},
         {"Guest\x7f", Answer::Deny},
-        {"Gu\x01est", Answer::Accept},
+        {"Gu\001est", Answer::Accept},
         {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},
+        // Past 0x7F: without a font no byte there has a glyph.
+        {"Guest\xa0", Answer::Deny},
+        {"Guest\xc2\xa0", Answer::Deny},
+        {"\xadGuest", Answer::Deny},
+        {"Gu\xe9st", Answer::Accept},
+        // In Unicode text mode the blanks and invisible marks of Unicode,
+        // and bytes that begin no character.
+        {"Guest\xc2\xa0", Answer::Deny, true},
+        {"Guest\xe2\x80\x8b", Answer::Deny, true},
+        {"\xe3\x80\x80Guest", Answer::Deny, true},
+        {"Guest\xa0", Answer::Deny, true},
+        {"Gu\xc3\xa9st", Answer::Accept, true},
+        // Nothing to tell it by.
+        {"\x01\x02", Answer::Deny},
+        {"", Answer::Deny},
+        {"\xc2\xa0 ", Answer::Deny, true},
     };
+    const bool unicode_before = unicode_text_mode;
+    ubyte host = 2; // an address each: an address has three joins waiting at most
     for (const auto& c : cases) {
         SCOPED_TRACE(c.callsign);
-        FakePeer other(LoopbackFamily::V4Mapped);
+        unicode_text_mode = c.unicode;
+        FakePeer other(LoopbackFamily::V4Mapped, host++);
         ASSERT_TRUE(other.valid());
         const int players_before = multi_num_players();
         const std::string answer = join_answer(other, request([&](auto& f) { f.callsign = c.callsign; }));
@@ -237,10 +265,11 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
             EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_DUP);
             EXPECT_EQ(multi_num_players(), players_before);
         } else {
-            EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT);
+            EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT) << "deny " << int_at(answer, 1);
             EXPECT_EQ(multi_num_players(), players_before + 1);
         }
     }
+    unicode_text_mode = unicode_before;
     int guests = 0;
     for (const net_player_record& np : Net_players) {
         guests += MULTI_CONNECTED(np) && np.m_player != nullptr && strcasecmp(np.m_player->callsign, "guest") == 0;
@@ -380,7 +409,8 @@ void capture_window_chat(const char* text, int /*player_index*/, bool /*with_sen
     Window_chat += text;
 }
 
-// The newcomer's notice: in a standalone server's window, on the HUD in a
+// The newcomer's notice, once its reliable connection opens (nothing shows
+// at the acceptance): in a standalone server's window, on the HUD in a
 // mission, and in the chat box elsewhere.
 TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
 {
@@ -407,7 +437,12 @@ TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
         }
         join_request jr;
         std::strcpy(jr.callsign, "Newcomer");
-        multi_accept_join_request(&jr, &peer.address(), -1);
+        FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
+        multi_accept_join_request(&jr, &newcomer.address(), -1);
+        EXPECT_EQ(Window_chat + hud, "");
+        EXPECT_EQ(Chatbox_line_count, 0);
+        ASSERT_GT(connect_peer(newcomer), 0);
+        multi_accept_connections();
         const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
         EXPECT_EQ(Window_chat, place == Place::Window ? "<Newcomer has joined>" : "");
         EXPECT_EQ(hud, place == Place::Hud ? "<Newcomer has joined>" : "");
@@ -415,6 +450,90 @@ TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
         Hud_message_hook_observer = nullptr;
         Chatbox_active = false;
     }
+}
+
+// What the master sends the other participants names a join only once its
+// reliable connection has opened: while it waits, each list they get is
+// what it was before the join came; once it is open the list names it.
+TEST_F(JoinGame, NoListTheOthersGetNamesAJoinBeforeItsConnectionOpens)
+{
+    const struct {
+        const char* what;
+        void (*send)();
+    } lists[] = {
+        {"the participants' states", [] { multi_send_netplayer_update(nullptr); }},
+        {"the teams", [] { multi_team_send_update(); }},
+        {"the player settings", [] { multi_send_player_settings(nullptr); }},
+        {"the ships the players fly", [] { multi_send_object_slots(); }},
+        {"the mission statistics", [] { multi_send_stats_to_all(STATS_MISSION); }},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        TearDown();
+        SetUp();
+        make_master(false);
+        Netgame.type_flags = NG_TYPE_TVT;
+        FakePeer other_peer(LoopbackFamily::V4Mapped, 2);
+        net_player_record& other = add_participant(1, other_peer.address(), "Other", 10);
+        multi_team_assign_captains(); // the teams have theirs before the join comes
+        const auto sent_to_other = [&] {
+            other.s_info.reliable_buffer_size = 0;
+            other.s_info.unreliable_buffer_size = 0;
+            list.send();
+            return std::string(reinterpret_cast<const char*>(other.s_info.reliable_buffer),
+                               static_cast<std::size_t>(other.s_info.reliable_buffer_size)) +
+                   std::string(reinterpret_cast<const char*>(other.s_info.unreliable_buffer),
+                               static_cast<std::size_t>(other.s_info.unreliable_buffer_size));
+        };
+        const std::string before = sent_to_other();
+        ASSERT_FALSE(before.empty());
+
+        FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        multi_accept_join_request(&jr, &newcomer.address(), -1);
+        EXPECT_EQ(sent_to_other(), before);
+        ASSERT_GT(connect_peer(newcomer), 0);
+        multi_accept_connections();
+        ASSERT_TRUE(Net_players[find_player_by_address(&newcomer.address())].flags & NETINFO_FLAG_RELIABLE_CONNECTED);
+        EXPECT_NE(sent_to_other(), before);
+    }
+}
+
+// A join whose connection never opened was never announced: its removal
+// tells the others nothing and shows nothing on the host; one that had
+// connected leaves with its notice and its line.
+TEST_F(JoinGame, AJoinThatNeverConnectedGoesWithoutANotice)
+{
+    make_master(false);
+    Chatbox_active = true;
+    Chatbox_display_width = 2000;
+    Chatbox_display_lines = 5;
+    chatbox_clear();
+    FakePeer other_peer(LoopbackFamily::V4Mapped, 2);
+    net_player_record& other = add_participant(1, other_peer.address(), "Other", 10);
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "never connected");
+        FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        multi_accept_join_request(&jr, &newcomer.address(), -1);
+        const int index = find_player_by_address(&newcomer.address());
+        ASSERT_GT(index, 0);
+        if (connected) {
+            ASSERT_GT(connect_peer(newcomer), 0);
+            multi_accept_connections();
+        }
+        other.s_info.reliable_buffer_size = 0;
+        chatbox_clear();
+        multi_remove_player(index, -1);
+        const std::string sent(reinterpret_cast<const char*>(other.s_info.reliable_buffer),
+                               static_cast<std::size_t>(other.s_info.reliable_buffer_size));
+        const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
+        EXPECT_EQ(sent.find(static_cast<char>(PKT_LEAVE_GAME)) != std::string::npos, connected);
+        EXPECT_EQ(chat_box, connected ? "<Newcomer has left>" : "");
+    }
+    Chatbox_active = false;
 }
 
 struct ListedEntry {

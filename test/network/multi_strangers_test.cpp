@@ -5,6 +5,7 @@
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
 #include "network/multi_ingame.h"
+#include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
 #include "network/multi_level.h"
 #include "network/multi_local.h"
@@ -19,6 +20,7 @@
 
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
+#include "hud/hudmessage.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
@@ -30,9 +32,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +46,21 @@ namespace {
 
 using namespace net_game_testing;
 
-class Strangers : public NetGameTest {};
+class Strangers : public NetGameTest
+{
+public:
+    // The peer's accepted join opens its reliable connection.
+    void connects(FakeReliablePeer& peer)
+    {
+        const int index = find_player_by_address(&peer.address());
+        ASSERT_GT(index, 0);
+        ASSERT_GT(connect_peer(peer), 0);
+        ASSERT_TRUE(pump_until([&] {
+            multi_frame();
+            return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+        }));
+    }
+};
 
 // Strangers on the addresses 127.0.0.first, 127.0.0.first+1, ... that ask
 // for connections from a few ports each, and go on with an I-am-here at once.
@@ -170,11 +189,13 @@ TEST_F(Strangers, WhileStrangersFloodConnectionRequestsAnAcceptedJoinerConnects)
 // (longer than the reliable handshake's 7 s).
 constexpr int Give_way_ms = 8000;
 
-// Test time moves on: the program's clock and the calendar together.
+// Test time moves on: the program's clock, the game ticker and the calendar
+// together.
 void pass_ms(int ms)
 {
     static int part_second = 0;
     kest::testing::advance_test_clock(ms);
+    stamp_ticker += ms;
     part_second += ms;
     NetGameTest::set_calendar(NetGameTest::calendar() + part_second / 1000);
     part_second %= 1000;
@@ -205,10 +226,11 @@ bool in_game(const FakePeer& peer)
 
 // Joins that never open their reliable connection, first from the joiners'
 // own address, then from several: an address has at most three waiting, and
-// a joiner that finds the game full of them takes the place of the oldest
-// of an address that has had a join waiting longer than a connection takes,
-// never of a joiner that connects within that time. Those refused are told
-// the game is full.
+// a joiner that finds the game full of them takes the place of the one that
+// has waited longest, once it has waited longer than a connection takes,
+// never of a joiner that connects within that time. The address of a join
+// that gave way cools: nothing gives way to its joins. Those refused are
+// told the game is full.
 TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
 {
     make_master(false);
@@ -219,15 +241,6 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
         strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
         EXPECT_TRUE(strangers.back()->valid());
         return join_result(*this, *strangers.back(), "hx_" + std::to_string(stranger_number++));
-    };
-    const auto connects = [&](FakeReliablePeer& joiner) {
-        const int index = find_player_by_address(&joiner.address());
-        ASSERT_GT(index, 0);
-        ASSERT_GT(connect_peer(joiner), 0);
-        ASSERT_TRUE(pump_until([&] {
-            multi_frame();
-            return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
-        }));
     };
 
     // Eleven from ports of 127.0.0.1: three are taken.
@@ -249,7 +262,9 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
         EXPECT_EQ(stranger_joins(host), 0);
     }
     EXPECT_EQ(multi_num_players(), MAX_PLAYERS);
-    FakeReliablePeer bee(LoopbackFamily::V4Mapped);
+    FakeReliablePeer cooling(LoopbackFamily::V4Mapped);
+    EXPECT_EQ(join_result(*this, cooling, "Cooling"), JOIN_DENY_JR_FULL);
+    FakeReliablePeer bee(LoopbackFamily::V4Mapped, 20);
     EXPECT_EQ(join_result(*this, bee, "Bee"), 0);
     EXPECT_FALSE(in_game(*strangers[1]));
     ASSERT_NO_FATAL_FAILURE(connects(bee));
@@ -270,40 +285,147 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
     EXPECT_EQ(multi_log_count("gives way to a joiner"), 6);
 }
 
-// Joins that never connect hold no callsign: the player of the name joins
-// beside them, three of one address hold none of their three names, and
-// when the player's connection opens, the waiting joins of its name give
-// way. Only then is the name taken.
+// The memory of cooling addresses: an address cools for two minutes after
+// its join gave way or never connected, and a start older than that never
+// counts again, however long ago (past 2^31 and 2^32 ms of the program's
+// clock too); the memory keeps the last 1024 starts, the oldest going first.
+// Nothing gives way to a join of a cooling address, so whether the address
+// cools shows in a full game of joins that have waited past the give-way
+// time.
+TEST_F(Strangers, AnAddressCoolsForTheCoolingTimeAndNeverAgain)
+{
+    const struct {
+        const char* what;
+        std::int64_t wait_ms;
+        int later_starts;
+        bool cooling;
+    } cases[] = {
+        {"just started", 0, 0, true},
+        // The joins of the full game wait the give-way time more.
+        {"within the cooling time", 119000 - Give_way_ms - 1000, 0, true},
+        {"past the cooling time", 120000 - Give_way_ms, 0, false},
+        {"2^31 ms on", (std::int64_t{1} << 31) + 5000, 0, false},
+        {"2^32 ms on", (std::int64_t{1} << 32) + 5000, 0, false},
+        {"1023 later starts", 0, 1023, true},
+        {"1024 later starts", 0, 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        make_master(false);
+        FakePeer cooled(LoopbackFamily::V4Mapped, 2);
+        multi_join_note_unconnected(cooled.address());
+        for (int i = 0; i < c.later_starts; ++i) {
+            net_address other = cooled.address();
+            other.addr[0] = 0x20;
+            other.addr[1] = static_cast<ubyte>(i >> 8);
+            other.addr[2] = static_cast<ubyte>(i);
+            multi_join_note_unconnected(other);
+        }
+        for (std::int64_t left = c.wait_ms; left > 0;) {
+            const int part = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
+            kest::testing::advance_test_clock(part);
+            left -= part;
+        }
+        std::vector<std::unique_ptr<FakePeer>> waiting;
+        for (int host = 3; multi_num_players() < MAX_PLAYERS; ++host) {
+            for (int port = 0; port < 3 && multi_num_players() < MAX_PLAYERS; ++port) {
+                waiting.push_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
+                ASSERT_EQ(join_result(*this, *waiting.back(), "hx_" + std::to_string(waiting.size())), 0);
+            }
+        }
+        pass_ms(Give_way_ms + 1);
+        EXPECT_EQ(join_result(*this, cooled, "Cooled"), c.cooling ? JOIN_DENY_JR_FULL : 0);
+    }
+}
+
+// A join holds its callsign, as drawn, while it waits for its reliable
+// connection up to the give-way time: a later join of the name is refused as
+// an identical player. Past that time a join that has not connected holds
+// no name: a later join of it takes its place.
 TEST_F(Strangers, AJoinThatNeverConnectsHoldsNoCallsign)
 {
     make_master(false);
-    FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
-    FakeReliablePeer ace(LoopbackFamily::V4Mapped);
-    EXPECT_EQ(join_result(*this, stranger, "Ace"), 0);
-    EXPECT_EQ(join_result(*this, ace, "Ace"), 0);
     std::vector<std::unique_ptr<FakePeer>> ports;
     for (const char* name : {"Bee", "Cee", "Dee"}) {
         ports.push_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped, 3));
         EXPECT_EQ(join_result(*this, *ports.back(), name), 0);
     }
-    ubyte host = 5;
-    for (const char* name : {"bee", "Cee ", "\x01" "Dee"}) {
+    const char* const alike[] = {"bee", "Cee ", "\001Dee"};
+    std::vector<std::unique_ptr<FakePeer>> players;
+    for (const char* name : alike) {
         SCOPED_TRACE(name);
-        FakePeer player(LoopbackFamily::V4Mapped, host++);
-        EXPECT_EQ(join_result(*this, player, name), 0);
+        players.push_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(5 + players.size())));
+        EXPECT_EQ(join_result(*this, *players.back(), name), JOIN_DENY_JR_DUP);
     }
+    pass_ms(Give_way_ms + 1);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(alike[i]);
+        EXPECT_EQ(join_result(*this, *players[i], alike[i]), 0);
+        EXPECT_FALSE(in_game(*ports[i]));
+    }
+    EXPECT_EQ(multi_log_count("gives way to a joiner: its reliable connection has not come"), 3);
+}
 
-    const int index = find_player_by_address(&ace.address());
-    ASSERT_GT(connect_peer(ace), 0);
+// What a connected participant hears of a join, as bytes of the reliable
+// data it got so far.
+std::string heard(FakeReliablePeer& participant, std::map<ushort, std::string>* by_seq)
+{
+    NetGameTest::reliable_data(participant, by_seq);
+    std::string all;
+    for (const auto& entry : *by_seq) {
+        all += entry.second;
+    }
+    return all;
+}
+
+// A connected stranger copies the callsign of a join accepted before it,
+// from another port of its machine, and would connect first: its join is
+// refused for as long as the first join may still connect (a connection it
+// opens anyway is closed), the first keeps its place and name once it
+// connects, and the stranger hears of it only then. Nothing gives way.
+TEST_F(Strangers, ALaterJoinCopyingAWaitingJoinersNameTakesNothingFromIt)
+{
+    make_master(false);
+    FakeReliablePeer spy(LoopbackFamily::V4Mapped, 2);
+    ASSERT_EQ(join_result(*this, spy, "Spy"), 0);
+    ASSERT_NO_FATAL_FAILURE(connects(spy));
+    std::map<ushort, std::string> spy_heard;
+    heard(spy, &spy_heard);
+
+    FakeReliablePeer ace(LoopbackFamily::V4Mapped);
+    ASSERT_EQ(join_result(*this, ace, "Ace"), 0);
+    std::vector<std::unique_ptr<FakeReliablePeer>> copies;
+    for (const int after_ms : {0, 3000, 4000}) {
+        pass_ms(after_ms);
+        for (int i = 0; i < 4; ++i) {
+            multi_frame();
+        }
+        EXPECT_EQ(heard(spy, &spy_heard).find("Ace"), std::string::npos);
+        for (const char* copy : {"Ace", "ace ", "Ace\x7F"}) {
+            SCOPED_TRACE(copy);
+            copies.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, 2));
+            EXPECT_EQ(join_result(*this, *copies.back(), copy), JOIN_DENY_JR_DUP);
+        }
+    }
+    // A refused copy that opens a connection anyway is nobody's.
+    ASSERT_GT(connect_peer(*copies.back()), 0);
+    multi_frame();
+    EXPECT_FALSE(in_game(*copies.back()));
+    EXPECT_TRUE(multi_waits_for_reliable_connection(Net_players[find_player_by_address(&ace.address())]));
+
+    ASSERT_NO_FATAL_FAILURE(connects(ace));
     ASSERT_TRUE(pump_until([&] {
         multi_frame();
-        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+        return heard(spy, &spy_heard).find("Ace") != std::string::npos;
     }));
-    EXPECT_FALSE(in_game(stranger));
+    pass_ms(Give_way_ms);
+    copies.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, 2));
+    EXPECT_EQ(join_result(*this, *copies.back(), "Ace"), JOIN_DENY_JR_DUP);
     EXPECT_TRUE(in_game(ace));
-    EXPECT_EQ(multi_log_count("Ace gives way to a joiner: its reliable connection has not come"), 1);
-    FakePeer late(LoopbackFamily::V4Mapped, 4);
-    EXPECT_EQ(join_result(*this, late, "ACE"), JOIN_DENY_JR_DUP);
+    EXPECT_STREQ(Net_players[find_player_by_address(&ace.address())].m_player->callsign, "Ace");
+    EXPECT_EQ(multi_log_count("gives way"), 0);
 }
 
 // A join is anyone's for one datagram: until its reliable connection opens,
@@ -342,13 +464,17 @@ TEST_F(Strangers, AJoinThatHasNotConnectedSpeaksAsAStranger)
 // count of free ships in a mission in progress.
 class FreePlayerShip {
 public:
+    static constexpr ushort Signature = 0x0123;
+
     FreePlayerShip()
     {
         object& obj = Objects[m_objnum];
         obj.type = OBJ_SHIP;
         obj.instance = m_shipnum;
+        obj.net_signature = Signature;
         object_flags flags = obj.flags;
         flags.set(Object::Object_Flags::Could_be_player);
+        flags.remove(Object::Object_Flags::Player_ship);
         obj.flags = flags;
         std::snprintf(Ships[m_shipnum].ship_name, sizeof(Ships[m_shipnum].ship_name), "%s", "Alpha 2");
         m_node.objnum = m_objnum;
@@ -359,26 +485,67 @@ public:
         if (m_before == nullptr) {
             m_node.next = &Ship_object_list;
         }
+        // The objects in use hold it, for the look-ups by signature, and a
+        // parse object of its name lets a pilot fly it.
+        // A slot the object table once freed leaves its free list for this.
+        m_was_free = obj.next != nullptr && obj.prev != nullptr;
+        if (m_was_free) {
+            obj.prev->next = obj.next;
+            obj.next->prev = obj.prev;
+        }
+        m_list_unstarted = obj_used_list.next == nullptr;
+        if (m_list_unstarted) {
+            obj_used_list.next = &obj_used_list;
+            obj_used_list.prev = &obj_used_list;
+        }
+        obj.next = obj_used_list.next;
+        obj.prev = &obj_used_list;
+        obj_used_list.next->prev = &obj;
+        obj_used_list.next = &obj;
+        Parse_object_list.emplace_back();
+        std::snprintf(Parse_object_list.back().name, sizeof(Parse_object_list.back().name), "%s", "Alpha 2");
+        Parse_object_list.back().net_signature = Signature;
     }
     ~FreePlayerShip()
     {
-        Ship_object_list.next = m_before;
+        Parse_object_list.pop_back();
         object& obj = Objects[m_objnum];
+        obj.prev->next = obj.next;
+        obj.next->prev = obj.prev;
+        obj.next = nullptr;
+        obj.prev = nullptr;
+        if (m_list_unstarted) {
+            obj_used_list.next = nullptr;
+            obj_used_list.prev = nullptr;
+        }
+        if (m_was_free) {
+            obj.next = &obj_free_list;
+            obj.prev = obj_free_list.prev;
+            obj_free_list.prev->next = &obj;
+            obj_free_list.prev = &obj;
+        }
+        Ship_object_list.next = m_before;
         obj.type = OBJ_NONE;
         obj.instance = -1;
+        obj.net_signature = 0;
         object_flags flags = obj.flags;
         flags.remove(Object::Object_Flags::Could_be_player);
+        flags.remove(Object::Object_Flags::Player_ship);
         obj.flags = flags;
         Ships[m_shipnum].ship_name[0] = '\0';
     }
     FreePlayerShip(const FreePlayerShip&) = delete;
     FreePlayerShip& operator=(const FreePlayerShip&) = delete;
 
+    int objnum() const { return m_objnum; }
+
 private:
     const int m_objnum = MAX_OBJECTS - 1;
     const int m_shipnum = MAX_SHIPS - 1;
     ship_obj_node m_node;
     ship_obj_node* m_before = nullptr;
+    bool m_list_unstarted = false;
+    bool m_was_free = false;
 };
 
 // A mission in progress that takes joiners.
@@ -388,10 +555,12 @@ void start_mission_with_ingame_joining()
     Cmdline_ingame_join = true;
 }
 
-// In a mission that takes joiners, a join that never connects refuses no
-// joiner; the joiner's own join, once connected, does, until it ends, and
-// the stranger's wait ending on the way leaves it under way.
-TEST_F(Strangers, AJoinThatNeverConnectsRefusesNoJoinerOfAMissionInProgress)
+// In a mission that takes joiners, the in-game join an accepted join starts
+// is its own while it may still connect: the next joiner is refused as
+// someone joining, and takes the stranger's place only once the stranger's
+// join has waited past the give-way time. The joiner's own join, once
+// connected, refuses others until it ends.
+TEST_F(Strangers, AJoinThatNeverConnectsHoldsTheInGameJoinOnlyUntilItsGiveWayTime)
 {
     make_master(false);
     FreePlayerShip ship;
@@ -402,24 +571,95 @@ TEST_F(Strangers, AJoinThatNeverConnectsRefusesNoJoinerOfAMissionInProgress)
     EXPECT_EQ(join_result(*this, stranger, "hx_0", &code), 0);
     EXPECT_EQ(code, ACCEPT_INGAME);
     EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+    EXPECT_EQ(join_result(*this, joiner, "Joiner"), JOIN_DENY_JR_INGAME_JOIN);
+    pass_ms(Give_way_ms + 1);
     EXPECT_EQ(join_result(*this, joiner, "Joiner", &code), 0);
     EXPECT_EQ(code, ACCEPT_INGAME);
+    EXPECT_FALSE(in_game(stranger));
+    EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
 
-    const int index = find_player_by_address(&joiner.address());
-    ASSERT_GT(connect_peer(joiner), 0);
-    ASSERT_TRUE(pump_until([&] {
-        multi_check_reliable_connections();
-        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(connects(joiner));
     FakeReliablePeer third(LoopbackFamily::V4Mapped, 3);
     EXPECT_EQ(join_result(*this, third, "Third"), JOIN_DENY_JR_INGAME_JOIN);
-
     pass_ms(16000);
     multi_check_reliable_connections();
-    EXPECT_FALSE(in_game(stranger));
     EXPECT_TRUE(in_game(joiner));
     EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
     EXPECT_EQ(join_result(*this, third, "Third"), JOIN_DENY_JR_INGAME_JOIN);
+}
+
+// How long a join that expects no answer waits for one.
+constexpr int No_answer_ms = 200;
+
+// A restricted mission in progress that takes joiners.
+void start_restricted_mission()
+{
+    start_mission_with_ingame_joining();
+    Netgame.mode = NG_MODE_RESTRICTED;
+}
+
+// In a restricted mission the host has accepted a joiner, which is opening
+// its connection: a stranger's request then is refused as someone joining
+// and puts no question beside it. A question that was out when an in-game
+// join began ends, the host saying no or its answer time running out: the
+// join's steps still run, and the next request is refused while the join is
+// under way.
+TEST_F(Strangers, AStrangersRestrictedRequestNeverStopsAnAcceptedInGameJoin)
+{
+    {
+        make_master(false);
+        FreePlayerShip ship;
+        start_restricted_mission();
+        FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
+        JoinRequestFields request;
+        request.callsign = "Joiner";
+        EXPECT_TRUE(join_answer(joiner, request, No_answer_ms).empty());
+        ASSERT_TRUE(multi_join_restricted_pending());
+        multi_join_answer_restricted(true, -1);
+        std::string accept;
+        ASSERT_TRUE(joiner.receive(&accept));
+        EXPECT_EQ(int_at(accept, 2), ACCEPT_INGAME);
+        FakeReliablePeer stranger(LoopbackFamily::V4Mapped, 2);
+        EXPECT_EQ(join_result(*this, stranger, "Spy"), JOIN_DENY_JR_INGAME_JOIN);
+        EXPECT_FALSE(multi_join_restricted_pending());
+        ASSERT_NO_FATAL_FAILURE(connects(joiner));
+        EXPECT_EQ(join_result(*this, stranger, "Spy"), JOIN_DENY_JR_INGAME_JOIN);
+        EXPECT_FALSE(multi_join_restricted_pending());
+    }
+
+    enum class End { Refused, Expired };
+    for (const End end : {End::Refused, End::Expired}) {
+        SCOPED_TRACE(end == End::Refused ? "the host says no" : "the answer time runs out");
+        TearDown();
+        SetUp();
+        make_master(false);
+        FreePlayerShip again;
+        start_restricted_mission();
+        FakeReliablePeer spy(LoopbackFamily::V4Mapped, 2);
+        JoinRequestFields request;
+        request.callsign = "Spy";
+        EXPECT_TRUE(join_answer(spy, request, No_answer_ms).empty());
+        ASSERT_TRUE(multi_join_restricted_pending());
+        FakeReliablePeer admitted(LoopbackFamily::V4Mapped);
+        join_request jr;
+        std::strcpy(jr.callsign, "Joiner");
+        multi_accept_join_request(&jr, &admitted.address(), -1);
+        ASSERT_NO_FATAL_FAILURE(connects(admitted));
+        if (end == End::Refused) {
+            multi_join_answer_restricted(false, -1);
+        } else {
+            pass_ms(6000);
+            multi_frame();
+        }
+        EXPECT_FALSE(multi_join_restricted_pending());
+        EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+        const net_player_record& np = Net_players[find_player_by_address(&admitted.address())];
+        multi_ingame_server_frame();
+        EXPECT_TRUE(np.join_progress & INGAME_JOIN_SETTINGS_SENT);
+        FakeReliablePeer third(LoopbackFamily::V4Mapped, 3);
+        EXPECT_EQ(join_result(*this, third, "Third"), JOIN_DENY_JR_INGAME_JOIN);
+        EXPECT_FALSE(multi_join_restricted_pending());
+    }
 }
 
 // The standalone window's part: the removal of the last connection ends
@@ -585,23 +825,20 @@ TEST_F(Strangers, ATeamCaptainsRoleNeverGoesToAJoinThatHasNotConnected)
     EXPECT_TRUE(joined.flags & NETINFO_FLAG_TEAM_CAPTAIN);
 }
 
-// A joiner that joins again from another port of its machine and connects:
-// its own earlier join, which waits under the same name, gives way, and its
-// address is not taken for a stranger's for that. A later join of the
-// address keeps its place in a full game as any fresh join does.
-TEST_F(Strangers, AJoinersOwnEarlierJoinGivesWayWithoutItsAddressCooling)
+// A joiner that joins again from another port of its machine: its own
+// earlier join holds the name as anyone's does until the give-way time, and
+// then gives way, which cools the address. A join of a cooling address is
+// still taken where there is room, and keeps what it was given against a
+// full game's later joins until it connects.
+TEST_F(Strangers, AJoinersOwnEarlierJoinHoldsItsNameAsAnyJoinDoes)
 {
     make_master(false);
     FakePeer stale(LoopbackFamily::V4Mapped);
     FakeReliablePeer ace(LoopbackFamily::V4Mapped);
     ASSERT_EQ(join_result(*this, stale, "Ace"), 0);
+    EXPECT_EQ(join_result(*this, ace, "Ace"), JOIN_DENY_JR_DUP);
+    pass_ms(Give_way_ms + 1);
     ASSERT_EQ(join_result(*this, ace, "Ace"), 0);
-    const int index = find_player_by_address(&ace.address());
-    ASSERT_GT(connect_peer(ace), 0);
-    ASSERT_TRUE(pump_until([&] {
-        multi_check_reliable_connections();
-        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
-    }));
     EXPECT_FALSE(in_game(stale));
 
     FakePeer bee(LoopbackFamily::V4Mapped);
@@ -616,14 +853,17 @@ TEST_F(Strangers, AJoinersOwnEarlierJoinGivesWayWithoutItsAddressCooling)
     }
     ASSERT_EQ(answer, 0);
     ASSERT_EQ(multi_num_players(), MAX_PLAYERS);
+    pass_ms(Give_way_ms / 2);
     FakePeer late(LoopbackFamily::V4Mapped, 20);
     EXPECT_EQ(join_result(*this, late, "Late"), JOIN_DENY_JR_FULL);
     EXPECT_TRUE(in_game(bee));
+    ASSERT_NO_FATAL_FAILURE(connects(ace));
+    EXPECT_EQ(multi_log_count("gives way"), 1);
 }
 
 // ---- Strangers at any moment ----
 
-enum class GameKind { Forming, MissionWithJoining, EmptyStandalone };
+enum class GameKind { Forming, MissionWithJoining, EmptyStandalone, RestrictedMission };
 
 // A stranger with a few addresses of its own (127.0.0.2 and up), a few
 // ports on each, that sends joins under any callsign, connection requests
@@ -707,82 +947,368 @@ private:
     std::vector<std::unique_ptr<FakeReliablePeer>> m_ports;
 };
 
-// The joiner is taken within this much test time of its first try: every
-// provisional place of a forming or mission game gives way within the
-// give-way time of its address's first join, and an address whose join gave
-// way takes no place ahead of the joiner for the cooling time. A standalone
-// server's game host's role goes by turns: each new address of the stranger
-// holds it for the give-way time once.
-constexpr int Forming_bound_ms = 15000;
-constexpr int Standalone_bound_ms = 6 * Give_way_ms + 12000;
+// A machine that joins as a joining machine does and, once accepted, opens
+// its reliable connection, acknowledges what the master sends, keeps the
+// connection alive and sends its own packets over it.
+class PlayingPeer
+{
+public:
+    explicit PlayingPeer(ubyte host) : m_peer(LoopbackFamily::V4Mapped, host) {}
+
+    FakeReliablePeer& peer() { return m_peer; }
+    const net_address& address() const { return m_peer.address(); }
+
+    void send_join(ushort to, const std::string& callsign)
+    {
+        JoinRequestFields request;
+        request.callsign = callsign;
+        m_peer.send_raw(to, kest::testing::join_datagram(request));
+    }
+
+    // Takes what came: the answer to its join, the master's reliable data
+    // (acknowledged). The player id once accepted, -1 before.
+    void take(ushort to)
+    {
+        std::string datagram;
+        while (m_peer.receive(&datagram, 0)) {
+            kest::testing::RelDatagram rel;
+            if (datagram.size() > 1 && static_cast<ubyte>(datagram[0]) == VLNET_TYPE_UNRELIABLE) {
+                const auto type = static_cast<ubyte>(datagram[1]);
+                if (type == PKT_ACCEPT && datagram.size() >= 14) {
+                    const std::size_t end = datagram.size();
+                    m_id = static_cast<short>(static_cast<ubyte>(datagram[end - 6]) |
+                                              (static_cast<ubyte>(datagram[end - 5]) << 8));
+                } else if (type == PKT_DENY && datagram.size() >= 6) {
+                    m_denied = int_at(datagram, 2);
+                }
+            } else if (kest::testing::parse_rel_datagram(datagram, &rel) && rel.type == REL_DATA) {
+                m_peer.send_ack(to, rel.seq);
+                if (m_seen.insert(rel.seq).second) {
+                    m_data += rel.data;
+                }
+            }
+        }
+    }
+
+    short id() const { return m_id; }
+    int peek_denial() const { return m_denied; }
+    // The last refusal's reason, -1 for none; read once.
+    int take_denial()
+    {
+        const int reason = m_denied;
+        m_denied = -1;
+        return reason;
+    }
+    // The callsigns of the new-player notices heard so far: a notice is its
+    // type, an index below 12, an address, an id, flags and the callsign.
+    std::vector<std::string> heard_callsigns() const
+    {
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at + 27 < m_data.size(); ++at) {
+            if (static_cast<ubyte>(m_data[at]) != PKT_NOTIFY_NEW_PLAYER || static_cast<ubyte>(m_data[at + 1]) >= 12) {
+                continue;
+            }
+            const std::size_t length = static_cast<ubyte>(m_data[at + 26]);
+            if (length > 0 && length < CALLSIGN_LEN && at + 27 + length <= m_data.size()) {
+                names.push_back(m_data.substr(at + 27, length));
+            }
+        }
+        return names;
+    }
+
+    void send_game(ushort to, const std::string& packet) { m_peer.send_data(to, m_next_seq++, packet); }
+    void keep_alive(ushort to) { m_peer.send_rel(to, REL_HEARTBEAT, 0, 0.0f); }
+    void leave(ushort to) { send_game(to, std::string(1, static_cast<char>(PKT_LEAVE_GAME)) + '\xFF' + le16(m_id)); }
+    // Its own state as a participant reports it.
+    void report_state(ushort to, int state)
+    {
+        send_game(to, std::string(1, static_cast<char>(PKT_NETPLAYER_UPDATE)) + '\0' + le16(m_id) + le32(state) +
+                          le32(0) + le32(-1) + '\0' + '\xFF');
+    }
+
+private:
+    FakeReliablePeer m_peer;
+    short m_id = -1;
+    int m_denied = -1;
+    ushort m_next_seq = 0;
+    std::set<ushort> m_seen;
+    std::string m_data;
+};
+
+// The game host of a restricted game: it answers each question it is put on
+// the HUD after a while of its own, yes to the joiner's callsign before its
+// answer time runs out, no to any other (or not before that time).
+class AnsweringHost
+{
+public:
+    explicit AnsweringHost(std::mt19937* random) : m_random(random)
+    {
+        Hud_message_hook_observer = [this](int, const char* text) {
+            const std::string line = text;
+            const std::string lead = "Player ";
+            const std::size_t end = line.find(" has tried to join, accept y/n ?");
+            if (line.compare(0, lead.size(), lead) == 0 && end != std::string::npos) {
+                m_asking = line.substr(lead.size(), end - lead.size());
+                const bool joiner = multi_same_callsign(m_asking.c_str(), "Joiner");
+                m_steps_left = std::uniform_int_distribution<int>(0, joiner ? 16 : 28)(*m_random);
+                ++m_questions;
+            }
+        };
+    }
+    ~AnsweringHost() { Hud_message_hook_observer = nullptr; }
+    AnsweringHost(const AnsweringHost&) = delete;
+    AnsweringHost& operator=(const AnsweringHost&) = delete;
+
+    void step()
+    {
+        if (!multi_join_restricted_pending() || m_steps_left-- > 0) {
+            return;
+        }
+        multi_join_answer_restricted(multi_same_callsign(m_asking.c_str(), "Joiner"), -1);
+    }
+    int questions() const { return m_questions; }
+
+private:
+    std::mt19937* m_random;
+    std::string m_asking;
+    int m_steps_left = 0;
+    int m_questions = 0;
+};
+
+// Strangers that are participants of the game, on the strangers' own
+// addresses: they joined before the joiner came, hear every notice, and now
+// and then one joins once more from a new port under a callsign it heard or
+// another, opens that connection at once when it is taken and leaves with
+// it soon after; or one leaves the game.
+class ConnectedStrangers
+{
+public:
+    ConnectedStrangers(std::mt19937* random, int count) : m_random(random)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_members.push_back(std::make_unique<Member>(static_cast<ubyte>(2 + i)));
+        }
+    }
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(*m_random); }
+    int count() const { return static_cast<int>(m_members.size()); }
+    PlayingPeer& member(int i) { return m_members[i]->self; }
+
+    // One step of each: what it sends now. connect opens a taken join's
+    // connection.
+    void act(ushort to, int step, const std::function<bool(FakeReliablePeer&)>& connect)
+    {
+        static const char* const pool[] = {"Host", "server", "Spy0", "Spy1", "hx"};
+        for (const auto& m : m_members) {
+            if (!m->present) {
+                continue;
+            }
+            m->self.take(to);
+            if (step % 8 == 0) {
+                m->self.keep_alive(to);
+            }
+            if (m->second != nullptr) {
+                m->second->take(to);
+                if (m->second->id() >= 0 && !m->second_connected) {
+                    m->second_connected = connect(m->second->peer());
+                    m->leave_at = step + pick(1, 8);
+                } else if (m->second_connected && step >= m->leave_at) {
+                    m->second->leave(to);
+                    m->second_connected = false;
+                    m->leave_at = -1;
+                }
+            } else if (pick(1, 12) == 1) {
+                const std::vector<std::string> heard = m->self.heard_callsigns();
+                const std::string name = !heard.empty() && pick(0, 1) == 0
+                                             ? heard[pick(0, static_cast<int>(heard.size()) - 1)]
+                                             : pool[pick(0, 4)];
+                m->second = std::make_unique<PlayingPeer>(m->host);
+                m->second->send_join(to, name);
+            }
+            if (pick(1, 400) == 1 && !m->second_connected) {
+                m->self.leave(to);
+                m->present = false;
+            }
+        }
+    }
+
+private:
+    struct Member {
+        explicit Member(ubyte h) : host(h), self(h) {}
+        ubyte host;
+        PlayingPeer self;
+        bool present = true;
+        std::unique_ptr<PlayingPeer> second; // its one further join
+        bool second_connected = false;
+        int leave_at = -1;
+    };
+    std::mt19937* m_random;
+    std::vector<std::unique_ptr<Member>> m_members;
+};
+
+// The bound on the joiner's wait, from its first try: each address of the
+// strangers keeps the joiner out at most twice the give-way time and a
+// question's answer time in two minutes (its first join or question holds
+// what it got, a second one taken as the first gives way holds it again,
+// and then it cools: nothing gives way to it and its question gives way);
+// each further join of a connected stranger, which connects and leaves, at
+// most the give-way time more; the host's answer to the joiner within 4 s.
+// The strangers' addresses are few enough that none stops cooling within
+// the bound.
 constexpr int Step_ms = 250;
+constexpr int Answer_ms = 5000;
+int wait_bound_ms(int addresses, int further_joins)
+{
+    return addresses * (2 * Give_way_ms + Answer_ms + 1000) + further_joins * (Give_way_ms + 3000) + 6000;
+}
+// A connected joiner's in-game join runs its steps within this much test
+// time, whatever the strangers do meanwhile.
+constexpr int Ingame_join_ms = 10000;
 
 TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
 {
-    constexpr int schedules = 200;
+    constexpr int schedules = 240;
     for (int n = 0; n < schedules; ++n) {
-        const auto kind = static_cast<GameKind>(n % 3);
+        const auto kind = static_cast<GameKind>(n % 4);
+        const bool mission = kind == GameKind::MissionWithJoining || kind == GameKind::RestrictedMission;
         const unsigned seed = 1690u + static_cast<unsigned>(n);
         TearDown();
         SetUp();
+        std::mt19937 choose(seed);
+        const int addresses = std::uniform_int_distribution<int>(1, 4)(choose);
+        const int members = kind == GameKind::EmptyStandalone
+                                ? 0
+                                : std::uniform_int_distribution<int>(0, std::min(2, addresses))(choose);
+        std::ostringstream what;
+        what << "schedule " << n << " (seed " << seed << ", game kind " << static_cast<int>(kind) << ", " << addresses
+             << " addresses, " << members << " connected strangers)";
+        SCOPED_TRACE(what.str());
+
+        // The connected strangers join the forming game first.
         std::unique_ptr<FreePlayerShip> ship;
         if (kind == GameKind::EmptyStandalone) {
             start_standalone();
         } else {
             make_master(false);
-            if (kind == GameKind::MissionWithJoining) {
-                ship = std::make_unique<FreePlayerShip>();
-                start_mission_with_ingame_joining();
-            }
         }
-        std::mt19937 choose(seed);
-        const int addresses = std::uniform_int_distribution<int>(1, 6)(choose);
+        ConnectedStrangers connected(&choose, members);
+        const auto connect = [this](FakeReliablePeer& peer) {
+            const int index = find_player_by_address(&peer.address());
+            if (index <= 0 || connect_peer(peer) <= 0) {
+                return false;
+            }
+            return pump_until([&] {
+                multi_frame();
+                return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+            });
+        };
+        for (int i = 0; i < members; ++i) {
+            PlayingPeer& m = connected.member(i);
+            ASSERT_EQ(join_result(*this, m.peer(), "Spy" + std::to_string(i)), 0);
+            ASSERT_TRUE(connect(m.peer()));
+            m.take(transport_port());
+        }
+        if (mission) {
+            ship = std::make_unique<FreePlayerShip>();
+            start_mission_with_ingame_joining();
+            if (kind == GameKind::RestrictedMission) {
+                Netgame.mode = NG_MODE_RESTRICTED;
+            }
+            Net_player->state = NETPLAYER_STATE_IN_MISSION; // the host plays it, and sees the questions
+        }
+        AnsweringHost host(&choose);
         StrangerSchedule strangers(seed, addresses);
         ASSERT_TRUE(strangers.valid());
-        std::ostringstream what;
-        what << "schedule " << n << " (seed " << seed << ", game kind " << static_cast<int>(kind) << ", "
-             << addresses << " addresses)";
-        SCOPED_TRACE(what.str());
 
         // The strangers start first; the joiner tries once a second after
         // a while of its own choosing.
-        const int first_try_ms = strangers.pick(0, 40) * Step_ms;
-        const int bound_ms = kind == GameKind::EmptyStandalone ? Standalone_bound_ms : Forming_bound_ms;
-        FakePeer joiner(LoopbackFamily::V4Mapped);
-        ASSERT_TRUE(joiner.valid());
-        bool taken = false;
-        int tries = 0;
-        for (int t = 0; !taken && t <= first_try_ms + bound_ms; t += Step_ms) {
+        const int first_try_ms = strangers.pick(0, 16) * Step_ms;
+        const int bound_ms = wait_bound_ms(addresses, members);
+        PlayingPeer joiner(1);
+        ASSERT_TRUE(joiner.peer().valid());
+        const auto step = [&](int t) {
             strangers.send(transport_port());
+            connected.act(transport_port(), t / Step_ms, connect);
             multi_frame();
+            if (mission) {
+                multi_ingame_server_frame(); // as the mission's frame runs it
+            }
+            host.step();
             strangers.drain();
+        };
+        int t = 0;
+        int tries = 0;
+        for (; joiner.id() < 0 && t <= first_try_ms + bound_ms; t += Step_ms) {
+            step(t);
             if (t >= first_try_ms && (t - first_try_ms) % 1000 == 0) {
                 ++tries;
-                JoinRequestFields request;
-                request.callsign = "Joiner";
-                ASSERT_TRUE(joiner.send_raw(transport_port(), kest::testing::join_datagram(request)));
-                std::string got;
+                const int questions = host.questions();
+                joiner.send_join(transport_port(), "Joiner");
                 ASSERT_TRUE(kest::testing::wait_until(
                     [&] {
                         read_incoming();
-                        return joiner.receive(&got, 0) && got.size() > 1 &&
-                               (static_cast<ubyte>(got[1]) == PKT_ACCEPT || static_cast<ubyte>(got[1]) == PKT_DENY);
+                        joiner.take(transport_port());
+                        return joiner.id() >= 0 || host.questions() > questions || joiner.peek_denial() >= 0;
                     },
                     kest::testing::Wait_limit_ms));
-                taken = static_cast<ubyte>(got[1]) == PKT_ACCEPT;
-                const int answer = taken ? -1 : int_at(got, 2);
-                // Only the strangers' places, the game host's role or the
-                // in-game join can be what keeps it out.
-                if (!taken) {
+                // Only the strangers' places and names, the game host's role
+                // or the in-game join can be what keeps it out.
+                const int answer = joiner.take_denial();
+                if (answer >= 0) {
                     EXPECT_TRUE(answer == JOIN_DENY_JR_FULL || answer == JOIN_DENY_JR_STATE ||
-                                answer == JOIN_DENY_JR_INGAME_JOIN)
+                                answer == JOIN_DENY_JR_INGAME_JOIN || answer == JOIN_DENY_JR_DUP)
                         << "deny " << answer;
                 }
             }
+            joiner.take(transport_port());
             pass_ms(Step_ms);
         }
-        EXPECT_TRUE(taken) << "after " << tries << " tries";
-        if (!taken) {
+        ASSERT_GE(joiner.id(), 0) << "after " << tries << " tries";
+        const int index = find_player_by_address(&joiner.address());
+        ASSERT_GT(index, 0);
+        EXPECT_STREQ(Net_players[index].m_player->callsign, "Joiner");
+
+        // It connects, and in a mission its join runs to its ship.
+        ASSERT_TRUE(connect(joiner.peer()));
+        net_player_record& np = Net_players[index];
+        if (mission) {
+            bool checksum_sent = false;
+            int reported = 0;
+            bool asked = false;
+            const int until = t + Ingame_join_ms;
+            for (; (np.flags & NETINFO_FLAG_INGAME_JOIN) && t <= until; t += Step_ms) {
+                step(t);
+                joiner.take(transport_port());
+                if (t % 2000 == 0) {
+                    joiner.keep_alive(transport_port());
+                }
+                if (!checksum_sent) {
+                    joiner.send_game(transport_port(), std::string(1, static_cast<char>(PKT_MISSION_CHECKSUM)) +
+                                                           le16(Multi_mission_checksum) + le32(Multi_mission_size));
+                    checksum_sent = true;
+                }
+                const int progress = np.join_progress;
+                const int state = (progress & INGAME_JOIN_POST_SYNC_SENT) ? NETPLAYER_STATE_INGAME_POST_SYNC
+                                  : (progress & INGAME_JOIN_SHIPS_SENT)   ? NETPLAYER_STATE_INGAME_SHIPS
+                                  : (progress & INGAME_JOIN_LOAD_SENT)    ? NETPLAYER_STATE_JOIN_LOADED
+                                                                          : 0;
+                if (state != reported) {
+                    joiner.report_state(transport_port(), state);
+                    reported = state;
+                }
+                if ((progress & INGAME_JOIN_START_SENT) && !asked) {
+                    joiner.send_game(transport_port(), std::string(1, static_cast<char>(PKT_INGAME_SHIP_REQUEST)) +
+                                                           le32(INGAME_SR_REQUEST) + le16(FreePlayerShip::Signature));
+                    asked = true;
+                }
+                pass_ms(Step_ms);
+            }
+            EXPECT_FALSE(np.flags & NETINFO_FLAG_INGAME_JOIN) << "join steps 0x" << std::hex << np.join_progress;
+            EXPECT_EQ(np.m_player->objnum, ship->objnum());
+        }
+        EXPECT_TRUE(MULTI_CONNECTED(np));
+        EXPECT_STREQ(np.m_player->callsign, "Joiner");
+        if (HasFailure()) {
             return;
         }
     }
