@@ -45,6 +45,19 @@ bool sexp_is_operator_atom(int node)
     return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
 }
 
+// No node below this index is free, so the search for the lowest free node
+// starts here: every node taken moves it past that node, every node given back
+// lowers it to that node. Searched from the pool's start for every node,
+// reading a formula took time the square of its length.
+int Sexp_free_hint = 0;
+
+void sexp_note_node_freed(int node)
+{
+    if (node < Sexp_free_hint) {
+        Sexp_free_hint = node;
+    }
+}
+
 // Makes the pool count records long, keeping what fits. On failure the pool
 // stays as it was.
 bool sexp_pool_resize(int count)
@@ -57,6 +70,7 @@ bool sexp_pool_resize(int count)
     }
     Sexp_nodes = static_cast<sexp_node*>(grown);
     Num_sexp_nodes = count;
+    Sexp_free_hint = std::min(Sexp_free_hint, count);
     return true;
 }
 
@@ -102,12 +116,26 @@ int SEXP_NODE_TYPE(int node)
 
 int sexp_find_free_node()
 {
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
+    for (int i = std::max(Sexp_free_hint, 0); i < Num_sexp_nodes; ++i) {
         if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            Sexp_free_hint = i;
             return i;
         }
     }
+    Sexp_free_hint = Num_sexp_nodes;
     return -1;
+}
+
+void sexp_node_give_back(int node)
+{
+    if (!sexp_node_in_range(node) || sexp_is_locked(node)) {
+        return;
+    }
+    sexp_node_cache_release(node);
+    Sexp_nodes[node].type = SEXP_NOT_USED;
+    Sexp_nodes[node].first = -1;
+    Sexp_nodes[node].rest = -1;
+    sexp_note_node_freed(node);
 }
 
 int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest)
@@ -141,6 +169,8 @@ int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest
         std::memset(static_cast<void*>(Sexp_nodes + old_count), 0, sizeof(sexp_node) * SEXP_NODE_GROWTH);
         node = old_count;
     }
+    // Every node below the one taken is in use.
+    Sexp_free_hint = node + 1;
 
     Assertion(!sexp_is_locked(node), "node != Locked_sexp_true && node != Locked_sexp_false");
     Assertion(std::strlen(text) < TOKEN_LENGTH, "strlen(text) < TOKEN_LENGTH");
@@ -167,27 +197,41 @@ int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest
 namespace
 {
 
-// Frees the node with everything below its `first`, noting each node freed,
-// without unlinking: the caller unlinks them all in one pass over the pool.
-int sexp_node_free_below(int node, std::vector<char>& freed)
+// Frees the node with everything below its `first`, noting each node freed
+// in freed (when given), without unlinking: the caller unlinks them all in one
+// pass over the pool, or has detached them. Walks by a list of nodes still to
+// free rather than by a call per level, so a tree of any depth is freed.
+int sexp_node_free_below(int node, std::vector<char>* freed)
 {
     Assertion(sexp_node_in_range(node), "node >= 0 && node < Num_sexp_nodes");
     if (!sexp_node_in_range(node)) {
         return 0;
     }
-    Assertion(Sexp_nodes[node].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
-    Assertion(!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT), "!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT)");
-    if (Sexp_nodes[node].type == SEXP_NOT_USED || sexp_is_locked(node)) {
-        return 0;
-    }
+    int count = 0;
+    std::vector<int> pending = {node};
+    while (!pending.empty()) {
+        const int current = pending.back();
+        pending.pop_back();
+        Assertion(Sexp_nodes[current].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
+        Assertion(!(Sexp_nodes[current].type & SEXP_FLAG_PERSISTENT),
+                  "!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT)");
+        if (Sexp_nodes[current].type == SEXP_NOT_USED || sexp_is_locked(current)) {
+            continue;
+        }
+        ++count;
+        Sexp_nodes[current].type = SEXP_NOT_USED;
+        if (freed != nullptr) {
+            (*freed)[static_cast<std::size_t>(current)] = 1;
+        }
+        sexp_node_cache_release(current);
+        sexp_note_node_freed(current);
 
-    int count = 1;
-    Sexp_nodes[node].type = SEXP_NOT_USED;
-    freed[static_cast<std::size_t>(node)] = 1;
-    sexp_node_cache_release(node);
-
-    for (int element = Sexp_nodes[node].first; element != -1; element = Sexp_nodes[element].rest) {
-        count += sexp_node_free_below(element, freed);
+        // A damaged chain that loops ends after as many steps as the pool has nodes.
+        int steps = 0;
+        for (int element = Sexp_nodes[current].first; sexp_node_in_range(element) && steps < Num_sexp_nodes;
+             element = Sexp_nodes[element].rest, ++steps) {
+            pending.push_back(element);
+        }
     }
     return count;
 }
@@ -214,12 +258,27 @@ void sexp_unlink_freed(const std::vector<char>& freed, int count)
     }
 }
 
+// The chain after node, up to a locked node (or a broken link), then node.
+int sexp_free_chain_below(int node, std::vector<char>* freed)
+{
+    int count = 0;
+    for (int element = sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1; element != -1;
+         element = Sexp_nodes[element].rest) {
+        const int freed_here = sexp_node_free_below(element, freed);
+        if (freed_here == 0) {
+            break;
+        }
+        count += freed_here;
+    }
+    return count + sexp_node_free_below(node, freed);
+}
+
 } // namespace
 
 int sexp_node_free(int node)
 {
     std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
-    const int count = sexp_node_free_below(node, freed);
+    const int count = sexp_node_free_below(node, &freed);
     if (count > 0) {
         sexp_unlink_freed(freed, count);
     }
@@ -232,21 +291,19 @@ int sexp_free_formula(int node)
         return 0;
     }
     std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
-    int count = 0;
-    // The chain after node, up to a locked node (or a broken link), then node.
-    for (int element = sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1; element != -1;
-         element = Sexp_nodes[element].rest) {
-        const int freed_here = sexp_node_free_below(element, freed);
-        if (freed_here == 0) {
-            break;
-        }
-        count += freed_here;
-    }
-    count += sexp_node_free_below(node, freed);
+    const int count = sexp_free_chain_below(node, &freed);
     if (count > 0) {
         sexp_unlink_freed(freed, count);
     }
     return count;
+}
+
+int sexp_free_detached(int node)
+{
+    if (node == -1 || sexp_is_locked(node)) {
+        return 0;
+    }
+    return sexp_free_chain_below(node, nullptr);
 }
 
 void sexp_set_persistent_mark(int node)
@@ -295,6 +352,7 @@ void sexp_pool_compact()
         sexp_node_cache_release(i);
     }
     log_printf_category("SEXP", "Last persistent node index is %d.\n", last_persistent);
+    Sexp_free_hint = 0;
 
     if (last_persistent == -1) {
         std::free(Sexp_nodes);
@@ -484,6 +542,30 @@ bool sexp_node_is_top_level(int node)
     return true;
 }
 
+std::vector<int> sexp_top_level_nodes()
+{
+    // One pass marks every node another one links to: asked node by node,
+    // each question was a pass over the pool.
+    std::vector<char> linked(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)), 0);
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            continue;
+        }
+        for (const int target : {Sexp_nodes[i].first, Sexp_nodes[i].rest}) {
+            if (target != i && sexp_node_in_range(target)) {
+                linked[static_cast<std::size_t>(target)] = 1;
+            }
+        }
+    }
+    std::vector<int> roots;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type != SEXP_NOT_USED && !linked[static_cast<std::size_t>(i)]) {
+            roots.push_back(i);
+        }
+    }
+    return roots;
+}
+
 bool sexp_trees_equal(int a, int b)
 {
     for (; a != -1 && b != -1; a = Sexp_nodes[a].rest, b = Sexp_nodes[b].rest) {
@@ -632,10 +714,8 @@ bool sexp_rename_references(const char* old_name, const char* new_name, int argu
     if (!sexp_new_name_fits(new_name)) {
         return false;
     }
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (sexp_node_is_top_level(i)) {
-            sexp_rename_arguments_in_formula(old_name, new_name, argument_type, i);
-        }
+    for (const int root : sexp_top_level_nodes()) {
+        sexp_rename_arguments_in_formula(old_name, new_name, argument_type, root);
     }
     return true;
 }
@@ -651,11 +731,8 @@ void sexp_rename_references_at_once(const std::vector<std::pair<std::string, std
     // renaming, so a name given up by one pair and taken by another is not
     // renamed twice.
     std::vector<std::pair<int, std::size_t>> renames;
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (!sexp_node_is_top_level(i)) {
-            continue;
-        }
-        sexp_visit_typed_arguments(argument_type, i, [&](int argument) {
+    for (const int root : sexp_top_level_nodes()) {
+        sexp_visit_typed_arguments(argument_type, root, [&](int argument) {
             for (std::size_t p = 0; p < pairs.size(); ++p) {
                 if (sexp_renamable_atom(argument, pairs[p].first.c_str())) {
                     if (fits[p] && pairs[p].first != pairs[p].second) {

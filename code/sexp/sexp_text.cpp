@@ -179,8 +179,12 @@ void sexp_finish_list(int head)
     }
     const int first_argument = Sexp_nodes[head].rest;
     if (first_argument != -1 && Sexp_nodes[first_argument].rest != -1) {
-        sexp_free_formula(Sexp_nodes[first_argument].rest);
+        // Only the first argument links to the rest: no look over the pool,
+        // which a look per list would make as slow as the square of a formula
+        // of many such lists.
+        const int dropped = Sexp_nodes[first_argument].rest;
         Sexp_nodes[first_argument].rest = -1;
+        sexp_free_detached(dropped);
     }
 }
 
