@@ -58,17 +58,28 @@ void sexp_note_node_freed(int node)
     }
 }
 
-// Makes the pool count records long, keeping what fits. On failure the pool
-// stays as it was.
+// Records the pool's memory holds; at least Num_sexp_nodes.
+int Sexp_pool_capacity = 0;
+
+// Makes the pool count records long, keeping what fits. The pool grows in
+// steps of SEXP_NODE_GROWTH records, its memory by half again at least: moved
+// at every step, a long formula's nodes were copied over and over, time the
+// square of its length. A smaller pool gives its memory back. On failure the
+// pool stays as it was.
 bool sexp_pool_resize(int count)
 {
-    void* grown = std::realloc(Sexp_nodes, sizeof(sexp_node) * static_cast<std::size_t>(count));
-    if (grown == nullptr) {
-        report_out_of_memory();
-        report_error(LOCATION, "Verify failure: %s\n", "Sexp_nodes != nullptr");
-        return false;
+    if (count > Sexp_pool_capacity || count < Num_sexp_nodes) {
+        const int capacity =
+            count > Sexp_pool_capacity ? std::max(count, Sexp_pool_capacity + Sexp_pool_capacity / 2) : count;
+        void* grown = std::realloc(Sexp_nodes, sizeof(sexp_node) * static_cast<std::size_t>(capacity));
+        if (grown == nullptr) {
+            report_out_of_memory();
+            report_error(LOCATION, "Verify failure: %s\n", "Sexp_nodes != nullptr");
+            return false;
+        }
+        Sexp_nodes = static_cast<sexp_node*>(grown);
+        Sexp_pool_capacity = capacity;
     }
-    Sexp_nodes = static_cast<sexp_node*>(grown);
     Num_sexp_nodes = count;
     Sexp_free_hint = std::min(Sexp_free_hint, count);
     return true;
@@ -200,15 +211,16 @@ namespace
 // Frees the node with everything below its `first`, noting each node freed
 // in freed (when given), without unlinking: the caller unlinks them all in one
 // pass over the pool, or has detached them. Walks by a list of nodes still to
-// free rather than by a call per level, so a tree of any depth is freed.
-int sexp_node_free_below(int node, std::vector<char>* freed)
+// free (pending, the caller's, left empty) rather than by a call per level, so
+// a tree of any depth is freed.
+int sexp_node_free_below(int node, std::vector<char>* freed, std::vector<int>& pending)
 {
     Assertion(sexp_node_in_range(node), "node >= 0 && node < Num_sexp_nodes");
     if (!sexp_node_in_range(node)) {
         return 0;
     }
     int count = 0;
-    std::vector<int> pending = {node};
+    pending.assign(1, node);
     while (!pending.empty()) {
         const int current = pending.back();
         pending.pop_back();
@@ -261,16 +273,17 @@ void sexp_unlink_freed(const std::vector<char>& freed, int count)
 // The chain after node, up to a locked node (or a broken link), then node.
 int sexp_free_chain_below(int node, std::vector<char>* freed)
 {
+    std::vector<int> pending;
     int count = 0;
     for (int element = sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1; element != -1;
          element = Sexp_nodes[element].rest) {
-        const int freed_here = sexp_node_free_below(element, freed);
+        const int freed_here = sexp_node_free_below(element, freed, pending);
         if (freed_here == 0) {
             break;
         }
         count += freed_here;
     }
-    return count + sexp_node_free_below(node, freed);
+    return count + sexp_node_free_below(node, freed, pending);
 }
 
 } // namespace
@@ -278,7 +291,8 @@ int sexp_free_chain_below(int node, std::vector<char>* freed)
 int sexp_node_free(int node)
 {
     std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
-    const int count = sexp_node_free_below(node, &freed);
+    std::vector<int> pending;
+    const int count = sexp_node_free_below(node, &freed, pending);
     if (count > 0) {
         sexp_unlink_freed(freed, count);
     }
@@ -358,6 +372,7 @@ void sexp_pool_compact()
         std::free(Sexp_nodes);
         Sexp_nodes = nullptr;
         Num_sexp_nodes = 0;
+        Sexp_pool_capacity = 0;
     } else if (Num_sexp_nodes - (last_persistent + 1) > 2 * SEXP_NODE_GROWTH) {
         sexp_pool_resize((last_persistent + 1) / SEXP_NODE_GROWTH * SEXP_NODE_GROWTH + SEXP_NODE_GROWTH);
     }

@@ -12,6 +12,7 @@
 #include "parse/string_utils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,11 @@ void sexp_skip_separators()
 
 void sexp_apply_legacy_name(std::string& token)
 {
+    // Every old name begins with a letter: numbers, the most of a long
+    // formula's words, are no such name.
+    if (token.empty() || !std::isalpha(static_cast<unsigned char>(token[0]))) {
+        return;
+    }
     for (const sexp_legacy_name& legacy : Sexp_legacy_names) {
         if (stricmp_ascii(token.c_str(), legacy.old_name) == 0) {
             token = legacy.new_name;
