@@ -51,11 +51,96 @@ bool sexp_is_operator_atom(int node)
 // reading a formula took time the square of its length.
 int Sexp_free_hint = 0;
 
+// Counts the changes of the pool (nodes taken or given back): the tables of
+// where each node stands are made again after one. Links between nodes are
+// made right after the node is taken, or given back, and before anything asks.
+unsigned long long Sexp_pool_changes = 0;
+
 void sexp_note_node_freed(int node)
 {
     if (node < Sexp_free_hint) {
         Sexp_free_hint = node;
     }
+    ++Sexp_pool_changes;
+}
+
+// Where each node of the pool stands, for the questions about the call
+// around a node. Searched in the pool for each question, the evaluator's
+// check of a negative result took a pass over the pool for every step back
+// along the arguments, for every call of a formula: made from the whole pool
+// at once, and again only after it changed, each answer is a look-up.
+struct sexp_place_tables {
+    unsigned long long changes = ~0ull;
+    int size = -1;
+    std::vector<int> holder;   // the lowest-numbered node in use whose `first` is the node, -1
+    std::vector<int> call;     // the nearest operator atom before the node along `rest`, -1
+    std::vector<int> position; // the nodes between that atom and the node
+};
+
+sexp_place_tables Sexp_places;
+
+const sexp_place_tables& sexp_places()
+{
+    sexp_place_tables& t = Sexp_places;
+    if (t.changes == Sexp_pool_changes && t.size == Num_sexp_nodes) {
+        return t;
+    }
+    const std::size_t count = static_cast<std::size_t>(std::max(Num_sexp_nodes, 0));
+    t.changes = Sexp_pool_changes;
+    t.size = Num_sexp_nodes;
+    t.holder.assign(count, -1);
+    t.call.assign(count, -2); // -2: not known yet
+    t.position.assign(count, 0);
+    // The lowest-numbered node in use whose `rest` is the node, as the walk
+    // back along a list takes it.
+    std::vector<int> previous(count, -1);
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            continue;
+        }
+        const int first = Sexp_nodes[i].first;
+        if (sexp_node_in_range(first) && t.holder[static_cast<std::size_t>(first)] == -1) {
+            t.holder[static_cast<std::size_t>(first)] = i;
+        }
+        const int rest = Sexp_nodes[i].rest;
+        if (sexp_node_in_range(rest) && previous[static_cast<std::size_t>(rest)] == -1) {
+            previous[static_cast<std::size_t>(rest)] = i;
+        }
+    }
+    // Each node takes its predecessor's answer; a walk back goes until an
+    // answer is known, then fills in the nodes it passed.
+    std::vector<int> passed;
+    for (std::size_t x = 0; x < count; ++x) {
+        int node = static_cast<int>(x);
+        while (node != -1 && t.call[static_cast<std::size_t>(node)] == -2) {
+            t.call[static_cast<std::size_t>(node)] = -3; // on the way: a damaged list that loops ends here
+            passed.push_back(node);
+            const int before = previous[static_cast<std::size_t>(node)];
+            if (before == -1 || sexp_is_operator_atom(before)) {
+                break;
+            }
+            node = before;
+        }
+        int call = -1;
+        int position = 0;
+        if (!passed.empty()) {
+            const int before = previous[static_cast<std::size_t>(passed.back())];
+            if (before != -1 && sexp_is_operator_atom(before)) {
+                call = before;
+                position = -1;
+            } else if (before != -1 && t.call[static_cast<std::size_t>(before)] >= 0) {
+                call = t.call[static_cast<std::size_t>(before)];
+                position = t.position[static_cast<std::size_t>(before)];
+            }
+        }
+        for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
+            ++position;
+            t.call[static_cast<std::size_t>(*it)] = call;
+            t.position[static_cast<std::size_t>(*it)] = call >= 0 ? position : 0;
+        }
+        passed.clear();
+    }
+    return t;
 }
 
 // Records the pool's memory holds; at least Num_sexp_nodes.
@@ -182,6 +267,7 @@ int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest
     }
     // Every node below the one taken is in use.
     Sexp_free_hint = node + 1;
+    ++Sexp_pool_changes;
 
     Assertion(!sexp_is_locked(node), "node != Locked_sexp_true && node != Locked_sexp_false");
     Assertion(std::strlen(text) < TOKEN_LENGTH, "strlen(text) < TOKEN_LENGTH");
@@ -367,6 +453,7 @@ void sexp_pool_compact()
     }
     log_printf_category("SEXP", "Last persistent node index is %d.\n", last_persistent);
     Sexp_free_hint = 0;
+    ++Sexp_pool_changes;
 
     if (last_persistent == -1) {
         std::free(Sexp_nodes);
@@ -480,12 +567,10 @@ const char* CTEXT(int node)
 
 int sexp_list_holding(int node)
 {
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (Sexp_nodes[i].type != SEXP_NOT_USED && Sexp_nodes[i].first == node) {
-            return i;
-        }
+    if (!sexp_node_in_range(node)) {
+        return -1;
     }
-    return -1;
+    return sexp_places().holder[static_cast<std::size_t>(node)];
 }
 
 int sexp_parent_operator(int node)
@@ -494,26 +579,30 @@ int sexp_parent_operator(int node)
     if (!sexp_node_in_range(node)) {
         return -1;
     }
+    const sexp_place_tables& places = sexp_places();
     if (sexp_is_operator_atom(node)) {
-        node = sexp_list_holding(node);
+        node = places.holder[static_cast<std::size_t>(node)];
         if (node < 0) {
             return -1;
         }
-    }
-    while (!sexp_is_operator_atom(node)) {
-        int previous = -1;
-        for (int i = 0; i < Num_sexp_nodes; ++i) {
-            if (Sexp_nodes[i].type != SEXP_NOT_USED && Sexp_nodes[i].rest == node) {
-                previous = i;
-                break;
-            }
+        if (sexp_is_operator_atom(node)) {
+            return node;
         }
-        if (previous < 0) {
-            return -1;
-        }
-        node = previous;
     }
-    return node;
+    return places.call[static_cast<std::size_t>(node)];
+}
+
+int sexp_call_position(int op_node)
+{
+    if (!sexp_node_in_range(op_node)) {
+        return -1;
+    }
+    const sexp_place_tables& places = sexp_places();
+    const int list = places.holder[static_cast<std::size_t>(op_node)];
+    if (list < 0 || places.call[static_cast<std::size_t>(list)] < 0) {
+        return -1;
+    }
+    return places.position[static_cast<std::size_t>(list)];
 }
 
 int find_argnum(int parent, int child)

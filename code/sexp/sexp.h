@@ -126,9 +126,15 @@ int sexp_node_operator_code(int node);
 // current special argument for "<argument>", else its own text.
 const char* CTEXT(int node);
 // The operator atom of the call that has node as an argument, -1 when none.
+// These three answer from tables of the whole pool, made again after the pool
+// changed (a node taken or given back), so that asking for every call of a
+// long formula takes time that grows with it.
 int sexp_parent_operator(int node);
 // The lowest-numbered node whose `first` is node, -1 when none.
 int sexp_list_holding(int node);
+// The position (from 0) among the arguments of the call around it of the
+// list sexp_list_holding gives for the call at op_node, -1 when none.
+int sexp_call_position(int op_node);
 // Zero-based position, among the arguments of the operator atom parent, of
 // the argument whose `first` is child; -1 when none.
 int find_argnum(int parent, int child);

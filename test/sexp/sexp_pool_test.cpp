@@ -272,16 +272,19 @@ TEST_F(SexpPool, FormulasGoThroughEveryStepInTimeThatGrowsWithTheirLength)
         const char* what;
         const char* head;
         const char* element;
-        bool game; // read as the game reads
+        bool game;      // read as the game reads
+        bool evaluated; // and evaluated
     };
     const kind_case cases[] = {
-        {"numbers", "+", " 1", false},
-        {"bare operators", "and", " true", false},
-        {"calls", "and", " ( true )", false},
-        {"variables", "+", " @Waves[3]", false},
-        {"texts", "is-destroyed-delay 0", " \"Alpha 1\"", false},
-        {"rewritten calls", "and", " ( ai-chase-any-except 80 \"Alpha 1\" )", true},
-        {"translated texts", "tech-add-intel-xstr", " \"Intel\" 7", true},
+        {"numbers", "+", " 1", false, false},
+        {"bare operators", "and", " true", false, false},
+        {"calls", "and", " ( true )", false, false},
+        {"variables", "+", " @Waves[3]", false, false},
+        {"texts", "is-destroyed-delay 0", " \"Alpha 1\"", false, false},
+        {"rewritten calls", "and", " ( ai-chase-any-except 80 \"Alpha 1\" )", true, false},
+        {"translated texts", "tech-add-intel-xstr", " \"Intel\" 7", true, false},
+        // Each negative result looks for the call around it.
+        {"negative calls", "+", " ( - 0 1 )", true, true},
     };
     const int shorter = 3000;
     for (const kind_case& c : cases) {
@@ -300,6 +303,9 @@ TEST_F(SexpPool, FormulasGoThroughEveryStepInTimeThatGrowsWithTheirLength)
                 ASSERT_GE(root, 0);
                 int bad_node = -1;
                 sexp_validate_tree(root, SEXP_RET_ANY, &bad_node);
+                if (c.evaluated) {
+                    EXPECT_EQ(eval_sexp(root), -count);
+                }
                 std::string written;
                 sexp_formula_to_text(written, root, SEXP_SAVE_MODE);
                 sexp_formula_to_text(written, root, SEXP_DISPLAY_MODE);
