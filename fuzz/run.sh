@@ -48,7 +48,7 @@ for target in "${TARGETS[@]}"; do
     # the session bus).
     if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         LSAN_OPTIONS="suppressions=$ROOT/test/lsan.supp:print_suppressions=0" \
-        "$BUILD/bin/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=3072 -timeout=20 \
+        "$BUILD/bin/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=3072 -timeout=20 -max_len=1048576 \
         -print_final_stats=0 -artifact_prefix="$BUILD/artifacts/$target-" \
         "$BUILD/corpus/$target" "$BUILD/seeds/$target" >"$BUILD/$target.log" 2>&1; then
         passed=$((passed + 1))

@@ -469,6 +469,10 @@ void sexp_seeds()
     seed("sexp", "deepest.txt", std::string(1, '\1') + variables + deepest + nested_formula(SEXP_MAX_DEPTH + 1, "( ", "( )"));
     seed("sexp", "deepest_game.txt", std::string(1, '\0') + variables + deepest);
     seed("sexp", "too_deep.txt", std::string(1, '\1') + nested_formula(200000, "(", " true "));
+    // One level of 100,000 elements, plain and of bare operators.
+    const std::string long_formulas = "( + " + repeated("1 ", 100000) + ")\n( and " + repeated("true ", 100000) + ")\n";
+    seed("sexp", "longest.txt", std::string(1, '\1') + long_formulas);
+    seed("sexp", "longest_game.txt", std::string(1, '\0') + long_formulas);
 }
 
 // Received operator records: one record of a number, a text and a ship, then
@@ -929,6 +933,13 @@ void mission_seeds()
         std::string too_deep = sample;
         too_deep.replace(at, cue.size(), "$Arrival Cue: " + nested_formula(200000, "(", " true "));
         seed("mission", "editor_too_deep.mv2", std::string(1, '\0') + too_deep);
+        // One level of 100,000 elements, plain and of bare operators.
+        for (const auto& [name, element] : {std::pair<const char*, const char*>{"numbers", "1 "}, {"bare", "true "}}) {
+            std::string longest = sample;
+            longest.replace(at, cue.size(), "$Arrival Cue: ( and " + repeated(element, 100000) + ")");
+            seed("mission", std::string("editor_longest_") + name + ".mv2", std::string(1, '\0') + longest);
+            seed("mission", std::string("game_longest_") + name + ".mv2", std::string(1, '\1') + longest);
+        }
     }
     const std::string branch = "+Formula: ( cond ( ( true ) ( end-of-campaign ) ) )";
     const std::size_t formula = text.find(branch);
@@ -936,6 +947,18 @@ void mission_seeds()
         std::string campaign = text;
         campaign.replace(formula, branch.size(), "+Formula: " + nested_formula(200000, "(", " true "));
         seed("mission", "too_deep.mc2", std::string(1, '\2') + campaign);
+        // The deepest branch formula the reader takes, and one level of
+        // 100,000 elements, plain and of bare operators.
+        const std::pair<const char*, std::string> branches[] = {
+            {"deepest", nested_formula(SEXP_MAX_DEPTH, "( not ", "( true )")},
+            {"longest_numbers", "( cond ( ( and " + repeated("1 ", 100000) + ") ( end-of-campaign ) ) )"},
+            {"longest_bare", "( cond ( ( and " + repeated("true ", 100000) + ") ( end-of-campaign ) ) )"},
+        };
+        for (const auto& [name, branch_formula] : branches) {
+            std::string long_campaign = text;
+            long_campaign.replace(formula, branch.size(), "+Formula: " + branch_formula);
+            seed("mission", std::string(name) + ".mc2", std::string(1, '\2') + long_campaign);
+        }
     }
 }
 

@@ -160,6 +160,11 @@ void objects_read_alternate_classes(parse_object& p)
         char text[TOKEN_LENGTH];
         alt_class entry;
         const bool is_variable = get_string_or_variable(text, sizeof(text)) == 1;
+        if (is_variable && text[0] == '\0') {
+            // An "@" without a name, reported by the reader.
+            accept_token("+Default Class:");
+            continue;
+        }
         const char* class_name = text;
         const int variable = is_variable ? get_index_sexp_variable_name(text) : -1;
         if (is_variable && (variable < 0 || (Sexp_variables[variable].type & SEXP_VARIABLE_STRING) == 0)) {

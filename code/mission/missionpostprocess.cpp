@@ -109,9 +109,7 @@ bool mission_set_player_start()
 
 bool mission_check_formulas()
 {
-    for (int n = 0; n < Num_sexp_nodes; n++) {
-        if (!sexp_node_is_top_level(n))
-            continue;
+    for (const int n : sexp_top_level_nodes()) {
         if (Kest_running && n == Sexp_clipboard)
             continue;
         int bad_node = n;

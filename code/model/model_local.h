@@ -6,6 +6,25 @@
 
 #include <vector>
 
+// ---- Submodels by their names (after the read) ----
+
+// Each submodel's replacement, the submodel named like it plus "-destroyed"
+// (without regard to case; the last such), and that one's `replaces`.
+void model_find_replacements(polygon_model* pm);
+// Each submodel's live debris pieces, the submodels whose names hold
+// "debris-" and its name; they leave the tree. False, after a warning, when a
+// submodel has more than MAX_LIVE_DEBRIS.
+bool model_find_live_debris(polygon_model* pm);
+// Each submodel's lower-detail versions, the submodels whose names differ
+// from its own in one letter, the letter giving the level; marks the debris
+// objects damaged on the way.
+void model_find_detail_versions(polygon_model* pm);
+// The same by a search of every submodel for each one, as the reference the
+// tests compare them with.
+void model_find_replacements_reference(polygon_model* pm);
+bool model_find_live_debris_reference(polygon_model* pm);
+void model_find_detail_versions_reference(polygon_model* pm);
+
 // Capacity of a property text read from a model file (terminator included).
 constexpr int MAX_PROP_LEN = 256;
 

@@ -85,54 +85,6 @@ void model_build_collision_trees(polygon_model* pm)
     }
 }
 
-// Submodel i's "-destroyed" version replaces it when destroyed.
-void model_find_replacements(polygon_model* pm)
-{
-    for (submodel_def& sm : pm->submodel) {
-        sm.replacement = -1;
-        sm.replaces = -1;
-    }
-    for (int i = 0; i < pm->n_models; ++i) {
-        const std::string destroyed = std::string(pm->submodel[i].name) + "-destroyed";
-        for (int j = 0; j < pm->n_models; ++j) {
-            if (stricmp_ascii(pm->submodel[j].name, destroyed.c_str()) == 0) {
-                pm->submodel[i].replacement = j;
-            }
-        }
-        const int replacement = pm->submodel[i].replacement;
-        if (replacement >= 0) {
-            pm->submodel[replacement].replaces = i;
-        }
-    }
-}
-
-// A submodel named "debris-" + the name of i breaks off i as a live piece and
-// leaves the tree.
-bool model_find_live_debris(polygon_model* pm)
-{
-    for (int i = 0; i < pm->n_models; ++i) {
-        submodel_def& sm = pm->submodel[i];
-        const std::string debris_name = std::string("debris-") + sm.name;
-        for (int j = 0; j < pm->n_models; ++j) {
-            submodel_def& piece = pm->submodel[j];
-            if (std::strstr(piece.name, debris_name.c_str()) == nullptr) {
-                continue;
-            }
-            log_printf("Found live debris model for '%s'\n", sm.name);
-            if (sm.num_live_debris >= MAX_LIVE_DEBRIS) {
-                report_warning(LOCATION,
-                    "Submodel '%s' of model '%s' has more than %d live debris pieces; the model is not loaded.\n",
-                    sm.name, pm->filename, MAX_LIVE_DEBRIS);
-                return false;
-            }
-            sm.live_debris[sm.num_live_debris++] = j;
-            piece.is_live_debris = true;
-            piece.parent = -1;
-        }
-    }
-    return true;
-}
-
 // Child lists: each submodel is pushed at the front of its parent's list, so
 // a list runs from the highest index down.
 void model_build_tree(polygon_model* pm)
@@ -151,74 +103,6 @@ void model_build_tree(polygon_model* pm)
         pm->submodel[i].next_sibling = p.first_child;
         p.first_child = i;
         ++p.num_children;
-    }
-}
-
-bool model_is_debris_object(const polygon_model* pm, int submodel)
-{
-    for (int k = 0; k < pm->num_debris_objects; ++k) {
-        if (pm->debris_objects[k] == submodel) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Lower-detail versions: names that differ from i's in one letter, the
-// letter giving the level ("turret01a" has "turret01b" as level 1).
-void model_find_detail_versions(polygon_model* pm)
-{
-    for (int i = 0; i < pm->n_models; ++i) {
-        submodel_def& sm = pm->submodel[i];
-        sm.num_details = 0;
-        std::fill(std::begin(sm.details), std::end(sm.details), -1);
-        const char* name = sm.lod0_name[0] != '\0' ? sm.lod0_name : sm.name;
-        const std::size_t length = std::strlen(name);
-
-        if (model_is_debris_object(pm, i)) {
-            sm.is_damaged = true;
-        }
-
-        for (int j = 0; j < pm->n_models; ++j) {
-            const submodel_def& other = pm->submodel[j];
-            if (j == i || std::strlen(other.name) != length) {
-                continue;
-            }
-            int differences = 0;
-            std::size_t position = 0;
-            for (std::size_t k = 0; k < length; ++k) {
-                if (name[k] != other.name[k]) {
-                    ++differences;
-                    position = k;
-                }
-            }
-            if (differences != 1) {
-                continue;
-            }
-            const int ci = std::tolower(static_cast<unsigned char>(name[position])) - 'a';
-            const int cj = std::tolower(static_cast<unsigned char>(other.name[position])) - 'a';
-            int level;
-            if (sm.parent >= 0 || other.parent >= 0 || sm.is_damaged || other.is_damaged || sm.is_live_debris ||
-                other.is_live_debris) {
-                if (ci != 0) {
-                    continue;
-                }
-                level = cj;
-            } else {
-                level = cj - ci;
-            }
-            if (level >= 1 && level < MAX_MODEL_DETAIL_LEVELS) {
-                sm.details[level - 1] = j;
-                sm.num_details = std::max(sm.num_details, level);
-                log_printf("Submodel '%s' is detail level %d of '%s'\n", other.name, level, name);
-            }
-        }
-        for (int level = 0; level < sm.num_details; ++level) {
-            if (sm.details[level] == -1) {
-                sm.num_details = 0;
-                break;
-            }
-        }
     }
 }
 

@@ -54,3 +54,11 @@ void parse_grow_text_buffers(std::size_t needed);
 // Whether the mission has a text variable of the name (through Parse_services;
 // any found variable counts when no type service is given).
 bool string_variable_named(const char* name);
+
+// For Mp just past the "@" of a variable reference: whether no name follows
+// it. The name stands right after the at sign; a blank, the end of the line,
+// a bracket or the end of the text there is an empty name, reported as one at
+// its line. Nothing is consumed, so that the token after it is left for the
+// reader: taken as the name, it was read as the wrong thing and the entry it
+// starts was lost (the next line's "+Default Class:", a loadout's count).
+bool parse_variable_name_missing();

@@ -140,7 +140,9 @@ void loadout_skip_count()
     if (*Mp == '@') {
         ++Mp;
         int unused_index = -1;
-        loadout_variable_count(&unused_index);
+        if (!parse_variable_name_missing()) {
+            loadout_variable_count(&unused_index);
+        }
     } else {
         int unused = 0;
         read_int_token(&unused, false);
@@ -270,6 +272,13 @@ int stuff_loadout_list(int* ilp, int lookup_type)
         char name[PARSE_NAME_BUF_SIZE];
         int class_variable = -1;
         const int kind = get_string_or_variable(name, sizeof(name));
+        if (kind == 1 && name[0] == '\0') {
+            // An "@" without a name, reported by the reader: what follows is
+            // the entry's count.
+            loadout_skip_count();
+            list_ensure_progress(entry_start);
+            continue;
+        }
         if (kind == 1 || kind == -1) {
             const int index = list_variable_index(name);
             if (index < 0 || (kind == 1 && !string_variable_named(name))) {
@@ -371,6 +380,13 @@ int stuff_loadout_list(int* ilp, int lookup_type)
         int amount_variable = -1;
         if (*Mp == '@') {
             ++Mp;
+            if (parse_variable_name_missing()) {
+                // No count: the entry goes, and what follows is left for the list.
+                count -= 2;
+                list_ensure_progress(entry_start);
+                skip_blanks();
+                continue;
+            }
             amount = loadout_variable_count(&amount_variable);
         } else {
             read_int_token(&amount, false);

@@ -747,6 +747,19 @@ bool string_variable_named(const char* name)
                              (Parse_services.sexp_variable_type(index) & SEXP_VARIABLE_STRING) != 0);
 }
 
+bool parse_variable_name_missing()
+{
+    bool empty = true;
+    readers_scan_word(Mp, [&](char) {
+        empty = false;
+        return false;
+    });
+    if (empty) {
+        report_parse_problem(0, "The variable name after \"@\" is empty; the entry is skipped.");
+    }
+    return empty;
+}
+
 int get_string_or_variable(char* buffer, std::size_t buffer_size)
 {
     if (buffer == nullptr || buffer_size == 0) {
@@ -756,6 +769,10 @@ int get_string_or_variable(char* buffer, std::size_t buffer_size)
     skip_blanks();
     if (*Mp == '@') {
         ++Mp;
+        if (parse_variable_name_missing()) {
+            buffer[0] = '\0';
+            return 1;
+        }
         // The name is at most 31 characters and never more than the buffer holds.
         readers_read_word(buffer, static_cast<int>(std::min<std::size_t>(NAME_LENGTH, buffer_size) - 1));
         const int index = Parse_services.get_index_sexp_variable_name != nullptr
@@ -883,6 +900,10 @@ int read_count_or_variable(int* target)
         return -1;
     }
     ++Mp;
+    if (parse_variable_name_missing()) {
+        *target = -1;
+        return -1;
+    }
     char name[PARSE_NAME_BUF_SIZE];
     stuff_string(name, F_NAME, sizeof(name));
     int value = -1;

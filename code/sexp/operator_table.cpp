@@ -5,9 +5,12 @@
 #include "sexp/operator_codes.h"
 #include "sexp/operator_table_local.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -1216,7 +1219,24 @@ int get_operator_index(const char* name)
     if (name == nullptr) {
         return -1;
     }
-    for (std::size_t i = 0; i < Operators.size(); ++i) {
+    // The reader asks for every word of a formula: compared with every name
+    // of the table, a long formula took minutes. The built-in operators stand
+    // first in Operators, in the table's order, and stay; those added later
+    // (script operators) are few and searched.
+    static const std::unordered_map<std::string_view, int> builtin_index = [] {
+        std::unordered_map<std::string_view, int> index;
+        for (std::size_t i = Num_builtin_operators; i-- > 0;) {
+            index[Builtin_operators[i].name] = static_cast<int>(i);
+        }
+        return index;
+    }();
+    const auto found = builtin_index.find(name);
+    if (found != builtin_index.end() && static_cast<std::size_t>(found->second) < Operators.size() &&
+        Operators[static_cast<std::size_t>(found->second)].name == name) {
+        return found->second;
+    }
+    const std::size_t from = found == builtin_index.end() ? std::min(Num_builtin_operators, Operators.size()) : 0;
+    for (std::size_t i = from; i < Operators.size(); ++i) {
         if (Operators[i].name == name) {
             return static_cast<int>(i);
         }

@@ -45,18 +45,128 @@ bool sexp_is_operator_atom(int node)
     return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
 }
 
-// Makes the pool count records long, keeping what fits. On failure the pool
-// stays as it was.
+// No node below this index is free, so the search for the lowest free node
+// starts here: every node taken moves it past that node, every node given back
+// lowers it to that node. Searched from the pool's start for every node,
+// reading a formula took time the square of its length.
+int Sexp_free_hint = 0;
+
+// Counts the changes of the pool (nodes taken or given back): the tables of
+// where each node stands are made again after one. Links between nodes are
+// made right after the node is taken, or given back, and before anything asks.
+unsigned long long Sexp_pool_changes = 0;
+
+void sexp_note_node_freed(int node)
+{
+    if (node < Sexp_free_hint) {
+        Sexp_free_hint = node;
+    }
+    ++Sexp_pool_changes;
+}
+
+// Where each node of the pool stands, for the questions about the call
+// around a node. Searched in the pool for each question, the evaluator's
+// check of a negative result took a pass over the pool for every step back
+// along the arguments, for every call of a formula: made from the whole pool
+// at once, and again only after it changed, each answer is a look-up.
+struct sexp_place_tables {
+    unsigned long long changes = ~0ull;
+    int size = -1;
+    std::vector<int> holder;   // the lowest-numbered node in use whose `first` is the node, -1
+    std::vector<int> call;     // the nearest operator atom before the node along `rest`, -1
+    std::vector<int> position; // the nodes between that atom and the node
+};
+
+sexp_place_tables Sexp_places;
+
+const sexp_place_tables& sexp_places()
+{
+    sexp_place_tables& t = Sexp_places;
+    if (t.changes == Sexp_pool_changes && t.size == Num_sexp_nodes) {
+        return t;
+    }
+    const std::size_t count = static_cast<std::size_t>(std::max(Num_sexp_nodes, 0));
+    t.changes = Sexp_pool_changes;
+    t.size = Num_sexp_nodes;
+    t.holder.assign(count, -1);
+    t.call.assign(count, -2); // -2: not known yet
+    t.position.assign(count, 0);
+    // The lowest-numbered node in use whose `rest` is the node, as the walk
+    // back along a list takes it.
+    std::vector<int> previous(count, -1);
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            continue;
+        }
+        const int first = Sexp_nodes[i].first;
+        if (sexp_node_in_range(first) && t.holder[static_cast<std::size_t>(first)] == -1) {
+            t.holder[static_cast<std::size_t>(first)] = i;
+        }
+        const int rest = Sexp_nodes[i].rest;
+        if (sexp_node_in_range(rest) && previous[static_cast<std::size_t>(rest)] == -1) {
+            previous[static_cast<std::size_t>(rest)] = i;
+        }
+    }
+    // Each node takes its predecessor's answer; a walk back goes until an
+    // answer is known, then fills in the nodes it passed.
+    std::vector<int> passed;
+    for (std::size_t x = 0; x < count; ++x) {
+        int node = static_cast<int>(x);
+        while (node != -1 && t.call[static_cast<std::size_t>(node)] == -2) {
+            t.call[static_cast<std::size_t>(node)] = -3; // on the way: a damaged list that loops ends here
+            passed.push_back(node);
+            const int before = previous[static_cast<std::size_t>(node)];
+            if (before == -1 || sexp_is_operator_atom(before)) {
+                break;
+            }
+            node = before;
+        }
+        int call = -1;
+        int position = 0;
+        if (!passed.empty()) {
+            const int before = previous[static_cast<std::size_t>(passed.back())];
+            if (before != -1 && sexp_is_operator_atom(before)) {
+                call = before;
+                position = -1;
+            } else if (before != -1 && t.call[static_cast<std::size_t>(before)] >= 0) {
+                call = t.call[static_cast<std::size_t>(before)];
+                position = t.position[static_cast<std::size_t>(before)];
+            }
+        }
+        for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
+            ++position;
+            t.call[static_cast<std::size_t>(*it)] = call;
+            t.position[static_cast<std::size_t>(*it)] = call >= 0 ? position : 0;
+        }
+        passed.clear();
+    }
+    return t;
+}
+
+// Records the pool's memory holds; at least Num_sexp_nodes.
+int Sexp_pool_capacity = 0;
+
+// Makes the pool count records long, keeping what fits. The pool grows in
+// steps of SEXP_NODE_GROWTH records, its memory by half again at least: moved
+// at every step, a long formula's nodes were copied over and over, time the
+// square of its length. A smaller pool gives its memory back. On failure the
+// pool stays as it was.
 bool sexp_pool_resize(int count)
 {
-    void* grown = std::realloc(Sexp_nodes, sizeof(sexp_node) * static_cast<std::size_t>(count));
-    if (grown == nullptr) {
-        report_out_of_memory();
-        report_error(LOCATION, "Verify failure: %s\n", "Sexp_nodes != nullptr");
-        return false;
+    if (count > Sexp_pool_capacity || count < Num_sexp_nodes) {
+        const int capacity =
+            count > Sexp_pool_capacity ? std::max(count, Sexp_pool_capacity + Sexp_pool_capacity / 2) : count;
+        void* grown = std::realloc(Sexp_nodes, sizeof(sexp_node) * static_cast<std::size_t>(capacity));
+        if (grown == nullptr) {
+            report_out_of_memory();
+            report_error(LOCATION, "Verify failure: %s\n", "Sexp_nodes != nullptr");
+            return false;
+        }
+        Sexp_nodes = static_cast<sexp_node*>(grown);
+        Sexp_pool_capacity = capacity;
     }
-    Sexp_nodes = static_cast<sexp_node*>(grown);
     Num_sexp_nodes = count;
+    Sexp_free_hint = std::min(Sexp_free_hint, count);
     return true;
 }
 
@@ -102,12 +212,26 @@ int SEXP_NODE_TYPE(int node)
 
 int sexp_find_free_node()
 {
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
+    for (int i = std::max(Sexp_free_hint, 0); i < Num_sexp_nodes; ++i) {
         if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            Sexp_free_hint = i;
             return i;
         }
     }
+    Sexp_free_hint = Num_sexp_nodes;
     return -1;
+}
+
+void sexp_node_give_back(int node)
+{
+    if (!sexp_node_in_range(node) || sexp_is_locked(node)) {
+        return;
+    }
+    sexp_node_cache_release(node);
+    Sexp_nodes[node].type = SEXP_NOT_USED;
+    Sexp_nodes[node].first = -1;
+    Sexp_nodes[node].rest = -1;
+    sexp_note_node_freed(node);
 }
 
 int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest)
@@ -141,6 +265,9 @@ int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest
         std::memset(static_cast<void*>(Sexp_nodes + old_count), 0, sizeof(sexp_node) * SEXP_NODE_GROWTH);
         node = old_count;
     }
+    // Every node below the one taken is in use.
+    Sexp_free_hint = node + 1;
+    ++Sexp_pool_changes;
 
     Assertion(!sexp_is_locked(node), "node != Locked_sexp_true && node != Locked_sexp_false");
     Assertion(std::strlen(text) < TOKEN_LENGTH, "strlen(text) < TOKEN_LENGTH");
@@ -167,27 +294,42 @@ int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest
 namespace
 {
 
-// Frees the node with everything below its `first`, noting each node freed,
-// without unlinking: the caller unlinks them all in one pass over the pool.
-int sexp_node_free_below(int node, std::vector<char>& freed)
+// Frees the node with everything below its `first`, noting each node freed
+// in freed (when given), without unlinking: the caller unlinks them all in one
+// pass over the pool, or has detached them. Walks by a list of nodes still to
+// free (pending, the caller's, left empty) rather than by a call per level, so
+// a tree of any depth is freed.
+int sexp_node_free_below(int node, std::vector<char>* freed, std::vector<int>& pending)
 {
     Assertion(sexp_node_in_range(node), "node >= 0 && node < Num_sexp_nodes");
     if (!sexp_node_in_range(node)) {
         return 0;
     }
-    Assertion(Sexp_nodes[node].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
-    Assertion(!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT), "!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT)");
-    if (Sexp_nodes[node].type == SEXP_NOT_USED || sexp_is_locked(node)) {
-        return 0;
-    }
+    int count = 0;
+    pending.assign(1, node);
+    while (!pending.empty()) {
+        const int current = pending.back();
+        pending.pop_back();
+        Assertion(Sexp_nodes[current].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
+        Assertion(!(Sexp_nodes[current].type & SEXP_FLAG_PERSISTENT),
+                  "!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT)");
+        if (Sexp_nodes[current].type == SEXP_NOT_USED || sexp_is_locked(current)) {
+            continue;
+        }
+        ++count;
+        Sexp_nodes[current].type = SEXP_NOT_USED;
+        if (freed != nullptr) {
+            (*freed)[static_cast<std::size_t>(current)] = 1;
+        }
+        sexp_node_cache_release(current);
+        sexp_note_node_freed(current);
 
-    int count = 1;
-    Sexp_nodes[node].type = SEXP_NOT_USED;
-    freed[static_cast<std::size_t>(node)] = 1;
-    sexp_node_cache_release(node);
-
-    for (int element = Sexp_nodes[node].first; element != -1; element = Sexp_nodes[element].rest) {
-        count += sexp_node_free_below(element, freed);
+        // A damaged chain that loops ends after as many steps as the pool has nodes.
+        int steps = 0;
+        for (int element = Sexp_nodes[current].first; sexp_node_in_range(element) && steps < Num_sexp_nodes;
+             element = Sexp_nodes[element].rest, ++steps) {
+            pending.push_back(element);
+        }
     }
     return count;
 }
@@ -214,12 +356,29 @@ void sexp_unlink_freed(const std::vector<char>& freed, int count)
     }
 }
 
+// The chain after node, up to a locked node (or a broken link), then node.
+int sexp_free_chain_below(int node, std::vector<char>* freed)
+{
+    std::vector<int> pending;
+    int count = 0;
+    for (int element = sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1; element != -1;
+         element = Sexp_nodes[element].rest) {
+        const int freed_here = sexp_node_free_below(element, freed, pending);
+        if (freed_here == 0) {
+            break;
+        }
+        count += freed_here;
+    }
+    return count + sexp_node_free_below(node, freed, pending);
+}
+
 } // namespace
 
 int sexp_node_free(int node)
 {
     std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
-    const int count = sexp_node_free_below(node, freed);
+    std::vector<int> pending;
+    const int count = sexp_node_free_below(node, &freed, pending);
     if (count > 0) {
         sexp_unlink_freed(freed, count);
     }
@@ -232,21 +391,19 @@ int sexp_free_formula(int node)
         return 0;
     }
     std::vector<char> freed(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)));
-    int count = 0;
-    // The chain after node, up to a locked node (or a broken link), then node.
-    for (int element = sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1; element != -1;
-         element = Sexp_nodes[element].rest) {
-        const int freed_here = sexp_node_free_below(element, freed);
-        if (freed_here == 0) {
-            break;
-        }
-        count += freed_here;
-    }
-    count += sexp_node_free_below(node, freed);
+    const int count = sexp_free_chain_below(node, &freed);
     if (count > 0) {
         sexp_unlink_freed(freed, count);
     }
     return count;
+}
+
+int sexp_free_detached(int node)
+{
+    if (node == -1 || sexp_is_locked(node)) {
+        return 0;
+    }
+    return sexp_free_chain_below(node, nullptr);
 }
 
 void sexp_set_persistent_mark(int node)
@@ -295,11 +452,14 @@ void sexp_pool_compact()
         sexp_node_cache_release(i);
     }
     log_printf_category("SEXP", "Last persistent node index is %d.\n", last_persistent);
+    Sexp_free_hint = 0;
+    ++Sexp_pool_changes;
 
     if (last_persistent == -1) {
         std::free(Sexp_nodes);
         Sexp_nodes = nullptr;
         Num_sexp_nodes = 0;
+        Sexp_pool_capacity = 0;
     } else if (Num_sexp_nodes - (last_persistent + 1) > 2 * SEXP_NODE_GROWTH) {
         sexp_pool_resize((last_persistent + 1) / SEXP_NODE_GROWTH * SEXP_NODE_GROWTH + SEXP_NODE_GROWTH);
     }
@@ -407,12 +567,10 @@ const char* CTEXT(int node)
 
 int sexp_list_holding(int node)
 {
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (Sexp_nodes[i].type != SEXP_NOT_USED && Sexp_nodes[i].first == node) {
-            return i;
-        }
+    if (!sexp_node_in_range(node)) {
+        return -1;
     }
-    return -1;
+    return sexp_places().holder[static_cast<std::size_t>(node)];
 }
 
 int sexp_parent_operator(int node)
@@ -421,26 +579,30 @@ int sexp_parent_operator(int node)
     if (!sexp_node_in_range(node)) {
         return -1;
     }
+    const sexp_place_tables& places = sexp_places();
     if (sexp_is_operator_atom(node)) {
-        node = sexp_list_holding(node);
+        node = places.holder[static_cast<std::size_t>(node)];
         if (node < 0) {
             return -1;
         }
-    }
-    while (!sexp_is_operator_atom(node)) {
-        int previous = -1;
-        for (int i = 0; i < Num_sexp_nodes; ++i) {
-            if (Sexp_nodes[i].type != SEXP_NOT_USED && Sexp_nodes[i].rest == node) {
-                previous = i;
-                break;
-            }
+        if (sexp_is_operator_atom(node)) {
+            return node;
         }
-        if (previous < 0) {
-            return -1;
-        }
-        node = previous;
     }
-    return node;
+    return places.call[static_cast<std::size_t>(node)];
+}
+
+int sexp_call_position(int op_node)
+{
+    if (!sexp_node_in_range(op_node)) {
+        return -1;
+    }
+    const sexp_place_tables& places = sexp_places();
+    const int list = places.holder[static_cast<std::size_t>(op_node)];
+    if (list < 0 || places.call[static_cast<std::size_t>(list)] < 0) {
+        return -1;
+    }
+    return places.position[static_cast<std::size_t>(list)];
 }
 
 int find_argnum(int parent, int child)
@@ -482,6 +644,30 @@ bool sexp_node_is_top_level(int node)
         }
     }
     return true;
+}
+
+std::vector<int> sexp_top_level_nodes()
+{
+    // One pass marks every node another one links to: asked node by node,
+    // each question was a pass over the pool.
+    std::vector<char> linked(static_cast<std::size_t>(std::max(Num_sexp_nodes, 0)), 0);
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            continue;
+        }
+        for (const int target : {Sexp_nodes[i].first, Sexp_nodes[i].rest}) {
+            if (target != i && sexp_node_in_range(target)) {
+                linked[static_cast<std::size_t>(target)] = 1;
+            }
+        }
+    }
+    std::vector<int> roots;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type != SEXP_NOT_USED && !linked[static_cast<std::size_t>(i)]) {
+            roots.push_back(i);
+        }
+    }
+    return roots;
 }
 
 bool sexp_trees_equal(int a, int b)
@@ -632,10 +818,8 @@ bool sexp_rename_references(const char* old_name, const char* new_name, int argu
     if (!sexp_new_name_fits(new_name)) {
         return false;
     }
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (sexp_node_is_top_level(i)) {
-            sexp_rename_arguments_in_formula(old_name, new_name, argument_type, i);
-        }
+    for (const int root : sexp_top_level_nodes()) {
+        sexp_rename_arguments_in_formula(old_name, new_name, argument_type, root);
     }
     return true;
 }
@@ -651,11 +835,8 @@ void sexp_rename_references_at_once(const std::vector<std::pair<std::string, std
     // renaming, so a name given up by one pair and taken by another is not
     // renamed twice.
     std::vector<std::pair<int, std::size_t>> renames;
-    for (int i = 0; i < Num_sexp_nodes; ++i) {
-        if (!sexp_node_is_top_level(i)) {
-            continue;
-        }
-        sexp_visit_typed_arguments(argument_type, i, [&](int argument) {
+    for (const int root : sexp_top_level_nodes()) {
+        sexp_visit_typed_arguments(argument_type, root, [&](int argument) {
             for (std::size_t p = 0; p < pairs.size(); ++p) {
                 if (sexp_renamable_atom(argument, pairs[p].first.c_str())) {
                     if (fits[p] && pairs[p].first != pairs[p].second) {

@@ -80,14 +80,28 @@ int SEXP_NODE_TYPE(int node);
 // A new node filled from the arguments, or one of the locked nodes for a
 // "true" or "false" operator atom. The pool grows when it is full.
 int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest);
-// Lowest free node, -1 when the pool is empty or full.
+// A node that never stands in for a shared "true" or "false" atom, for callers
+// that link such an atom into a list of their own (an operator that stands
+// bare among a call's arguments, followed by the next argument).
+int sexp_node_alloc_unshared(const char* text, int type, int subtype, int first, int rest);
+// Lowest free node, -1 when the pool is empty or full. The search starts past
+// the nodes known to be in use, so taking the nodes of a formula one after the
+// other takes time that grows with the formula, not with its square.
 int sexp_find_free_node();
+// Gives one node back to the pool as it stands, without following its links
+// or unlinking it: for nodes nothing in use links to. The locked nodes stay.
+void sexp_node_give_back(int node);
 // Frees the node with everything below its `first` and unlinks it from the
 // list that held it. Returns the number of nodes freed (0 for a locked node).
 int sexp_node_free(int node);
 // Frees a whole formula: the `rest` chain after node, then node. -1 and the
-// locked nodes free nothing.
+// locked nodes free nothing. Both look over the whole pool once for what
+// linked to the freed nodes.
 int sexp_free_formula(int node);
+// The same for a formula nothing outside it links to (its holder has dropped
+// the link): no look over the pool, so it takes time that grows with the
+// formula alone.
+int sexp_free_detached(int node);
 // Marks (clears) a formula as surviving pool resets.
 void sexp_set_persistent_mark(int node);
 void sexp_clear_persistent_mark(int node);
@@ -112,9 +126,15 @@ int sexp_node_operator_code(int node);
 // current special argument for "<argument>", else its own text.
 const char* CTEXT(int node);
 // The operator atom of the call that has node as an argument, -1 when none.
+// These three answer from tables of the whole pool, made again after the pool
+// changed (a node taken or given back), so that asking for every call of a
+// long formula takes time that grows with it.
 int sexp_parent_operator(int node);
 // The lowest-numbered node whose `first` is node, -1 when none.
 int sexp_list_holding(int node);
+// The position (from 0) among the arguments of the call around it of the
+// list sexp_list_holding gives for the call at op_node, -1 when none.
+int sexp_call_position(int op_node);
 // Zero-based position, among the arguments of the operator atom parent, of
 // the argument whose `first` is child; -1 when none.
 int find_argnum(int parent, int child);
@@ -122,6 +142,8 @@ int find_argnum(int parent, int child);
 bool sexp_tree_contains(int node, int root);
 // Whether node is in use and no other node links to it.
 bool sexp_node_is_top_level(int node);
+// Every such node, lowest first, found in one pass over the pool.
+std::vector<int> sexp_top_level_nodes();
 // Same shape and texts (without regard to case).
 bool sexp_trees_equal(int a, int b);
 // A copy of the tree from node (with its `rest` chain), -1 for -1.

@@ -47,6 +47,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,34 @@ bool is_code_in(int code, std::initializer_list<int> codes)
         }
     }
     return false;
+}
+
+// The operator atoms of the calls whose arguments the checker is going
+// through, the outermost first.
+std::vector<int> Checked_calls;
+
+// Keeps a call on Checked_calls while its arguments are checked.
+class checked_call
+{
+public:
+    explicit checked_call(int node) { Checked_calls.push_back(node); }
+    ~checked_call() { Checked_calls.pop_back(); }
+    checked_call(const checked_call&) = delete;
+    checked_call& operator=(const checked_call&) = delete;
+};
+
+// The operator atom of the call that has the call at op_node as an argument,
+// -1 when none. The checker knows it while it goes down a formula: found in
+// the pool instead, a search of the whole pool for each step back along the
+// enclosing call's arguments, a long list of goal calls took time the cube of
+// its length.
+int enclosing_call(int op_node)
+{
+    const std::size_t count = Checked_calls.size();
+    if (count >= 2 && Checked_calls[count - 1] == op_node) {
+        return Checked_calls[count - 2];
+    }
+    return sexp_parent_operator(op_node);
 }
 
 // The argument at the zero-based position of the call whose operator atom is
@@ -261,7 +290,7 @@ int check_docker_point(int op_node, int op_code, const char* text, int* bad_node
         docker_node = nth_argument(op_node, 0);
     } else {
         // The goal call's docker is the receiver of the enclosing operator.
-        const int parent = sexp_parent_operator(op_node);
+        const int parent = enclosing_call(op_node);
         if (parent < 0 || sexp_node_operator_code(parent) == OP_GOALS) {
             return 0;
         }
@@ -913,6 +942,7 @@ int sexp_validate_tree(int node, int return_type, int* bad_node)
         return 0;
     }
 
+    const checked_call checking(node);
     int argnum = 0;
     for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest, ++argnum) {
         const int type = query_operator_argument_type(op_index, argnum);

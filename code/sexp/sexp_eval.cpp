@@ -54,7 +54,7 @@ int sexp_check_negative_result(int node, int value)
     if (parent < 0) {
         return value;
     }
-    const int position = find_argnum(parent, node);
+    const int position = sexp_call_position(node);
     Assertion(position >= 0, "Error finding sexp argument.  The SEXP is not listed among its parent's children.");
     const int parent_index = get_operator_index(parent);
     if (position < 0 || parent_index < 0) {

@@ -4,10 +4,6 @@
 // Whether node is one of the shared "true" and "false" atoms.
 bool sexp_is_locked(int node);
 
-// A node that never stands in for a shared "true" or "false" atom, for callers
-// that link such an atom into a list of their own.
-int sexp_node_alloc_unshared(const char* text, int type, int subtype, int first, int rest);
-
 // What a list just read with the operator atom head will need later (models,
 // bitmaps, weapon classes), marked for loading; and its load-time text
 // replacements. Game only.

@@ -27,15 +27,20 @@ int sexp_argument_at(int head, int position)
     return node;
 }
 
-// The same, also -1 for the placeholder, which stands for nothing while a
+// The node, or -1 for the placeholder, which stands for nothing while a
 // mission is read.
-int sexp_preload_argument(int head, int position)
+int sexp_preload_usable(int node)
 {
-    const int node = sexp_argument_at(head, position);
     if (node != -1 && (Sexp_nodes[node].flags & SEXP_NODE_ARG_PLACEHOLDER)) {
         return -1;
     }
     return node;
+}
+
+// The argument at the position, also -1 for the placeholder.
+int sexp_preload_argument(int head, int position)
+{
+    return sexp_preload_usable(sexp_argument_at(head, position));
 }
 
 const char* sexp_preload_text(int head, int position)
@@ -115,8 +120,12 @@ void sexp_preload_for_operator(int head)
 
     case OP_TECH_ADD_INTEL_XSTR:
     case OP_TECH_REMOVE_INTEL_XSTR:
-        for (int pair = 0; sexp_argument_at(head, pair) != -1; pair += 2) {
-            sexp_apply_xstr(sexp_preload_argument(head, pair), sexp_preload_argument(head, pair + 1));
+        // Along the arguments once: looked up by position, each pair walked
+        // the list from its start.
+        for (int text = Sexp_nodes[head].rest; text != -1;) {
+            const int number = Sexp_nodes[text].rest;
+            sexp_apply_xstr(sexp_preload_usable(text), number == -1 ? -1 : sexp_preload_usable(number));
+            text = number == -1 ? -1 : Sexp_nodes[number].rest;
         }
         break;
 

@@ -214,9 +214,7 @@ void release_nodes_of_failed_read(const std::vector<bool>& used_before)
         if (was_used || Sexp_nodes[i].type == SEXP_NOT_USED || i == Locked_sexp_true || i == Locked_sexp_false) {
             continue;
         }
-        Sexp_nodes[i].type = SEXP_NOT_USED;
-        Sexp_nodes[i].first = -1;
-        Sexp_nodes[i].rest = -1;
+        sexp_node_give_back(i);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "parse/string_utils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,12 +71,58 @@ void sexp_skip_separators()
 
 void sexp_apply_legacy_name(std::string& token)
 {
+    // Every old name begins with a letter: numbers, the most of a long
+    // formula's words, are no such name.
+    if (token.empty() || !std::isalpha(static_cast<unsigned char>(token[0]))) {
+        return;
+    }
     for (const sexp_legacy_name& legacy : Sexp_legacy_names) {
         if (stricmp_ascii(token.c_str(), legacy.old_name) == 0) {
             token = legacy.new_name;
             return;
         }
     }
+}
+
+// Where the formula being read started, for the line of an error in a text
+// the reader was handed apart from the current file (a script's formula).
+const char* Sexp_read_start = nullptr;
+
+// Reports an error in the formula being read, naming the line of Mp: the
+// file's line where Mp is in the current file's text, else the line within
+// the formula (counting lines of a text that is not the file's would walk
+// memory outside it).
+void sexp_report_error_here(const std::string& message)
+{
+    if (Parse_text != nullptr && Mp >= Parse_text && Mp < Parse_text + Parse_text_size) {
+        report_error(LOCATION, "%s(line %i):\nError: %s", Current_filename, current_line_number(), message.c_str());
+        return;
+    }
+    int line = 1;
+    if (Sexp_read_start != nullptr && Sexp_read_start <= Mp) {
+        for (const char* c = Sexp_read_start; c < Mp; ++c) {
+            line += *c == '\n' ? 1 : 0;
+        }
+    }
+    report_error(LOCATION, "Line %i of the formula:\nError: %s", line, message.c_str());
+}
+
+// Refuses a list at Mp one level deeper than SEXP_MAX_DEPTH.
+void sexp_report_too_deep()
+{
+    sexp_report_error_here("A formula nests more than " + std::to_string(SEXP_MAX_DEPTH) + " levels of lists.");
+}
+
+// Whether anything follows the at sign of a variable token (given without
+// it); an at sign alone is an empty name, reported at its line. (A token with
+// a value but no name is refused by the name's own check.)
+bool sexp_variable_token_named(const std::string& token)
+{
+    if (token.empty()) {
+        sexp_report_error_here("The variable name after \"@\" is empty.");
+        return false;
+    }
+    return true;
 }
 
 // A quoted element at Mp: a string atom, or a string variable reference.
@@ -92,6 +139,9 @@ int sexp_read_quoted_atom()
 
     int node;
     if (!text.empty() && text[0] == '@') {
+        if (!sexp_variable_token_named(text.substr(1))) {
+            return -1;
+        }
         if (text.size() - 1 > static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
             report_error(LOCATION, "Variable token %s is too long. Needs to be %d characters or shorter.",
                          quoted.c_str(), SEXP_VARIABLE_TOKEN_MAX);
@@ -145,6 +195,9 @@ int sexp_read_unquoted_atom()
         return -1;
     }
 
+    if (variable && !sexp_variable_token_named(token)) {
+        return -1;
+    }
     sexp_apply_legacy_name(token);
     if (get_operator_index(token.c_str()) >= 0) {
         return sexp_node_alloc(token.c_str(), SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
@@ -179,34 +232,13 @@ void sexp_finish_list(int head)
     }
     const int first_argument = Sexp_nodes[head].rest;
     if (first_argument != -1 && Sexp_nodes[first_argument].rest != -1) {
-        sexp_free_formula(Sexp_nodes[first_argument].rest);
+        // Only the first argument links to the rest: no look over the pool,
+        // which a look per list would make as slow as the square of a formula
+        // of many such lists.
+        const int dropped = Sexp_nodes[first_argument].rest;
         Sexp_nodes[first_argument].rest = -1;
+        sexp_free_detached(dropped);
     }
-}
-
-// Where the formula being read started, for the line of an error in a text
-// the reader was handed apart from the current file (a script's formula).
-const char* Sexp_read_start = nullptr;
-
-// Refuses a list at Mp one level deeper than SEXP_MAX_DEPTH, naming its line:
-// the file's line where Mp is in the current file's text, else the line within
-// the formula (counting lines of a text that is not the file's would walk
-// memory outside it).
-void sexp_report_too_deep()
-{
-    if (Parse_text != nullptr && Mp >= Parse_text && Mp < Parse_text + Parse_text_size) {
-        report_error(LOCATION, "%s(line %i):\nError: A formula nests more than %d levels of lists.", Current_filename,
-                     current_line_number(), SEXP_MAX_DEPTH);
-        return;
-    }
-    int line = 1;
-    if (Sexp_read_start != nullptr && Sexp_read_start <= Mp) {
-        for (const char* c = Sexp_read_start; c < Mp; ++c) {
-            line += *c == '\n' ? 1 : 0;
-        }
-    }
-    report_error(LOCATION, "Line %i of the formula:\nError: A formula nests more than %d levels of lists.", line,
-                 SEXP_MAX_DEPTH);
 }
 
 // Reads the elements up to the matching ')' of a list at the depth (the outer

@@ -14,11 +14,13 @@ constexpr int SEXP_VARIABLE_TOKEN_MAX = 65;
 
 // Deepest nesting of lists in a formula, its outer list the first level.
 // Missions nest a few dozen levels; the reader refuses deeper formulas and the
-// editor saves none. The reader, checker, evaluator and writer and the
-// editor's formula trees recurse once a level, taking under 1 KB each in an
-// optimised build: the bound keeps all of them well within the smallest stack
-// a thread of the program gets (2 MiB, the default when the stack limit is
-// unlimited; 8 MiB otherwise).
+// editor saves none. The reader, checker, evaluator, writer and copy and the
+// editor's formula trees' store recurse once a level (never once an element
+// of a list), taking under 1 KB each in an optimised build: the bound keeps
+// all of them well within the smallest stack a thread of the program gets
+// (2 MiB, the default when the stack limit is unlimited; 8 MiB otherwise).
+// The free, the depth count and the trees' load and item building keep the
+// levels still to walk in lists of their own.
 constexpr int SEXP_MAX_DEPTH = 512;
 
 // Reads one formula at Mp. Returns its root (the operator atom of the outer

@@ -748,9 +748,13 @@ TEST_F(MissionObjects, VariablesThatNameNoTextVariableAreSkipped)
         {"", "( \"Wedge\" 1 @Counter 2 )", "( )", true, 0, 1, 0, 1, "Variable \"Counter\" is no string variable"},
         {"", "( \"Wedge\" 1 @Leader 2 )", "( )", true, 0, 2, 0, 3, ""},
         {"", "( \"Wedge\" 1 )", "( @Counter 3 \"Weapon 10\" 4 )", true, 0, 1, 1, 1,
-            "Variable \"Counter\" is no string variable"},
+         "Variable \"Counter\" is no string variable"},
         // The counts come from the file: their total is held at the end of the integers.
         {"", "( \"Wedge\" 2147483647 \"Barge\" 2147483647 )", "( )", true, 0, 2, 0, INT_MAX, ""},
+        // An "@" without a name skips its entry: the next line's "+Default
+        // Class:" goes with it, a loadout's count is the entry's.
+        {"@\n+Default Class:", "( \"Wedge\" 1 )", "( )", true, 0, 1, 0, 1, "The variable name after \"@\" is empty"},
+        {"", "( @ 2 \"Wedge\" 1 )", "( )", true, 0, 1, 0, 1, "The variable name after \"@\" is empty"},
         // A name of no variable at all in a loadout is the reader's error: the load fails.
         {"", "( \"Wedge\" 1 @nosuch 2 )", "( )", false, 0, 0, 0, 0, "Invalid SEXP variable name \"nosuch\""},
     };

@@ -1,9 +1,18 @@
 // What a model derives from its submodels' names and its paths once read.
 #include "model_fixture.h"
 
+#include "model/model_local.h"
+
+#include "kest_testing.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,4 +175,148 @@ TEST_F(ModelTest, TheInnerRadiusReachesTheRootsEyes)
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FLOAT_EQ(model_get_inner_radius(model_load_file("plain.pof")), 3.0f);
     EXPECT_FLOAT_EQ(model_get_inner_radius(model_load_file("eye.pof")), 5.1f);
+}
+
+namespace
+{
+
+// A model of submodels only, drawn from seed: short names of few letters (so
+// that they meet as detail versions, replacements and debris), some of them
+// lod0 names, parents, damaged ones and debris objects.
+std::unique_ptr<polygon_model> random_submodels(unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    auto word = [&] {
+        static const char letters[] = "abcAB1";
+        std::string text;
+        for (int length = 1 + pick(3); length > 0; --length) {
+            text += letters[pick(6)];
+        }
+        return text;
+    };
+    auto pm = std::make_unique<polygon_model>();
+    pm->n_models = 1 + pick(40);
+    pm->submodel.assign(static_cast<std::size_t>(pm->n_models), submodel_def{});
+    std::vector<std::string> names;
+    // Every fifth model has many pieces of its first submodel, often too many.
+    const bool many_pieces = seed % 5 == 0;
+    for (submodel_def& sm : pm->submodel) {
+        std::string name = word();
+        if (many_pieces && !names.empty() && pick(2) == 0) {
+            name = "debris-" + names.front() + (pick(2) == 0 ? "" : word());
+        }
+        switch (many_pieces ? 3 : pick(6)) {
+        case 0:
+            name = names.empty() ? name : names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))];
+            break;
+        case 1:
+            name += pick(2) == 0 ? "-destroyed" : "-DESTROYED";
+            break;
+        case 2:
+            name = (pick(2) == 0 ? "debris-" : "x-debris-") + name + (pick(2) == 0 ? "" : "debris-" + word());
+            break;
+        default:
+            break;
+        }
+        names.push_back(name);
+        std::strncpy(sm.name, name.c_str(), sizeof(sm.name) - 1);
+        if (pick(5) == 0) {
+            std::strncpy(sm.lod0_name, word().c_str(), sizeof(sm.lod0_name) - 1);
+        }
+        sm.parent = pick(3) == 0 ? pick(pm->n_models) : -1;
+        sm.is_damaged = pick(6) == 0;
+    }
+    pm->num_debris_objects = pick(4);
+    for (int k = 0; k < pm->num_debris_objects; ++k) {
+        pm->debris_objects[k] = pick(pm->n_models);
+    }
+    return pm;
+}
+
+// What the derivations leave in a submodel, as one text.
+std::string derived_state(const polygon_model& pm)
+{
+    std::string text;
+    for (const submodel_def& sm : pm.submodel) {
+        text += std::string(sm.name) + ": replacement " + std::to_string(sm.replacement) + " replaces " +
+                std::to_string(sm.replaces) + " parent " + std::to_string(sm.parent) +
+                (sm.is_live_debris ? " live" : "") + (sm.is_damaged ? " damaged" : "") + " debris";
+        for (int k = 0; k < sm.num_live_debris; ++k) {
+            text += " " + std::to_string(sm.live_debris[k]);
+        }
+        text += " details " + std::to_string(sm.num_details) + ":";
+        for (const int detail : sm.details) {
+            text += " " + std::to_string(detail);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// The tables of names find what a search of every submodel for each one
+// finds, on many random models.
+TEST(ModelNames, TheNameTablesFindWhatThePlainSearchFinds)
+{
+    int refused = 0;
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        const std::unique_ptr<polygon_model> fast = random_submodels(seed);
+        const std::unique_ptr<polygon_model> plain = random_submodels(seed);
+        kest::testing::LogCapture log;
+        model_find_replacements(fast.get());
+        model_find_replacements_reference(plain.get());
+        const bool fast_kept = model_find_live_debris(fast.get());
+        ASSERT_EQ(fast_kept, model_find_live_debris_reference(plain.get())) << seed;
+        refused += fast_kept ? 0 : 1;
+        if (fast_kept) {
+            model_find_detail_versions(fast.get());
+            model_find_detail_versions_reference(plain.get());
+        }
+        ASSERT_EQ(derived_state(*fast), derived_state(*plain)) << seed;
+    }
+    // Some models had too many live debris pieces for one submodel.
+    EXPECT_GT(refused, 0);
+}
+
+// Thousands of sibling submodels are matched by name in time that grows with
+// their count: ten times as many take about ten times as long (the margin
+// allowed is thirty), where a search of every submodel for each took a
+// hundred times.
+TEST(ModelNames, ManySiblingSubmodelsAreMatchedInTimeThatGrowsWithTheirCount)
+{
+    auto least_time = [](int count) {
+        auto least = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            auto pm = std::make_unique<polygon_model>();
+            pm->n_models = count;
+            pm->submodel.assign(static_cast<std::size_t>(count), submodel_def{});
+            // Pairs of a part and its lower-detail version, every tenth part
+            // with a damaged version.
+            for (int i = 0; i < count; ++i) {
+                char* name = pm->submodel[static_cast<std::size_t>(i)].name;
+                if (i % 20 == 2) {
+                    std::snprintf(name, NAME_LENGTH, "part%06da-destroyed", (i - 2) / 2);
+                } else {
+                    std::snprintf(name, NAME_LENGTH, "part%06d%c", i / 2, i % 2 == 0 ? 'a' : 'b');
+                }
+                pm->submodel[static_cast<std::size_t>(i)].parent = i == 0 ? -1 : 0;
+            }
+            kest::testing::LogCapture log;
+            const auto start = std::chrono::steady_clock::now();
+            model_find_replacements(pm.get());
+            EXPECT_TRUE(model_find_live_debris(pm.get()));
+            model_find_detail_versions(pm.get());
+            least = std::min(least, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ(pm->submodel[0].replacement, 2);
+            EXPECT_EQ(pm->submodel[4].details[0], 5);
+        }
+        return least;
+    };
+    const auto short_took = least_time(2000);
+    const auto long_took = least_time(20000);
+    EXPECT_LT(long_took, 30 * short_took)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(short_took).count() << " ms for 2000, "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(long_took).count() << " ms for 20000";
 }

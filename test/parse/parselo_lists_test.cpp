@@ -357,6 +357,26 @@ TEST_F(ListReaders, ShipLoadoutSkipsUnusableClassesWithTheirCounts)
     EXPECT_NE(text.find("Invalid type \"Ghost\" found in loadout"), std::string::npos);
 }
 
+// An "@" without a name is an empty name at its line: a class skips its entry
+// (the number after it is the entry's count), a count skips its entry and
+// leaves the next line's entry for the list.
+TEST_F(ListReaders, AnAtSignWithoutANameSkipsItsEntry)
+{
+    use_text("(\n\"Fighter\" 4\n@ 2\n\"Bomber\" @\n\"Fighter\" 1\n)");
+    std::vector<int> values(MAX_LOADOUT_LIST_INTS, 99);
+    LogCapture log;
+    EXPECT_EQ(stuff_loadout_list(values.data(), MISSION_LOADOUT_SHIP_LIST), 8);
+    const std::string text = log.text();
+    EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 8), (std::vector<int>{0, -1, 4, -1, 0, -1, 1, -1}));
+    for (int line : {3, 4}) {
+        EXPECT_NE(text.find("(line " + std::to_string(line) +
+                            "): Warning: The variable name after \"@\" is empty; the entry is skipped."),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(text.find("Invalid"), std::string::npos) << text;
+}
+
 TEST_F(ListReaders, WeaponLoadoutChecksPlayerWeaponsAndVariables)
 {
     Test_multiplayer = true;

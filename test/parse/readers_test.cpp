@@ -563,6 +563,41 @@ TEST_F(Readers, StringOrVariable)
     }
 }
 
+// An "@" without a name right after it is an empty name, reported as one at
+// its line; what follows it is left for the reader. Taken as the name, the
+// next line's "+Default Class:" or a loadout's count was read as the wrong
+// thing.
+TEST_F(Readers, AnAtSignWithoutANameIsAnEmptyName)
+{
+    Parse_services.get_index_sexp_variable_name = test_variable_index;
+    Parse_services.sexp_variable_type = test_variable_type;
+    Parse_services.sexp_variable_text = test_variable_text;
+    keep_going_past_reports();
+    const std::string reported = "(line 3): Warning: The variable name after \"@\" is empty; the entry is skipped.";
+    for (const std::string after : {"\n+Default Class:", " 2 )", ") x", "(count)", "\"\" x", ""}) {
+        SCOPED_TRACE("@" + after);
+        {
+            parse_testing::LogCapture log;
+            use_text("\n\n@" + after);
+            char buffer[32] = "untouched";
+            EXPECT_EQ(get_string_or_variable(buffer, sizeof(buffer)), 1);
+            EXPECT_STREQ(buffer, "");
+            EXPECT_EQ(std::string(Mp), after);
+            EXPECT_NE(log.text().find(reported), std::string::npos) << log.text();
+        }
+        {
+            parse_testing::LogCapture log;
+            use_text("\n\n@" + after);
+            Mp += 2;
+            int value = 5;
+            EXPECT_EQ(read_count_or_variable(&value), -1);
+            EXPECT_EQ(value, -1);
+            EXPECT_EQ(std::string(Mp), after);
+            EXPECT_NE(log.text().find(reported), std::string::npos) << log.text();
+        }
+    }
+}
+
 TEST_F(Readers, NoReaderWritesPastTheSizeItWasGiven)
 {
     Parse_services.get_index_sexp_variable_name = test_variable_index;

@@ -17,6 +17,8 @@
 #include "ship/armor.h"
 #include "species_defs/species_defs.h"
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +280,39 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
     EXPECT_EQ(check("( set-docked \"Nobody\" \"Port\" \"Alpha 2\" \"Starboard\" )", true, &bad),
         SEXP_CHECK_INVALID_SHIP);
     EXPECT_EQ(bad, "Nobody");
+}
+
+// The docker of a goal call is the receiver of the call around it, which the
+// checker knows as it goes down the formula: a list of goal calls ten times
+// as long takes about ten times as long to check (the margin allowed is
+// thirty). Looked up in the pool instead, each call's docker cost a search of
+// the pool for every call before it.
+TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
+{
+    auto least_time = [&](int count) {
+        std::string text = "( goals";
+        for (int i = 0; i < count; ++i) {
+            text += " ( ai-dock \"Alpha 2\" \"port\" \"Starboard\" 50 )";
+        }
+        text += " )";
+        Kest_running = true;
+        const int root = read(text);
+        EXPECT_GE(root, 0);
+        auto least = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3 && root >= 0; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            int bad_node = -1;
+            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), 0);
+            least = std::min(least, std::chrono::steady_clock::now() - start);
+        }
+        sexp_nodes_reinit();
+        return least;
+    };
+    const auto short_took = least_time(200);
+    const auto long_took = least_time(2000);
+    EXPECT_LT(long_took, 30 * short_took)
+        << std::chrono::duration_cast<std::chrono::microseconds>(short_took).count() << " us for 200 calls, "
+        << std::chrono::duration_cast<std::chrono::microseconds>(long_took).count() << " us for 2000";
 }
 
 TEST_F(SexpCheck, NameListsOfOtherModules)

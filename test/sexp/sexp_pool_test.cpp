@@ -2,6 +2,7 @@
 
 #include "sexp/operator_codes.h"
 #include "sexp/sexp_argument_readers.h"
+#include "sexp/sexp_check.h"
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_operator_types.h"
 #include "sexp/sexp_special_arguments.h"
@@ -13,8 +14,10 @@
 #include "osapi/osapi.h"
 #include "ship/ship_instance.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,9 +202,11 @@ TEST_F(SexpPool, FreeingAnArgumentRelinksItsNeighbours)
 
 // Freeing unlinks the freed nodes in one pass over the pool, not one pass per
 // node: a long formula (nothing bounds a list's length) is freed in time that
-// grows with its length, while reading it takes longer than that (each node
-// is allocated at the lowest free place). Measured against the reading, so
-// that the speed of the machine does not matter.
+// grows with its length. Reading it also grows with its length, but does far
+// more for each node (the text is taken apart, each token looked up among the
+// operators), so a free that went over the pool for each node (20,000 passes
+// over 20,000 nodes) would take many times as long as the read. Measured
+// against the reading, so that the speed of the machine does not matter.
 TEST_F(SexpPool, LongFormulasAreFreedFasterThanTheyAreRead)
 {
     const int elements = 20000;
@@ -234,6 +239,88 @@ TEST_F(SexpPool, LongFormulasAreFreedFasterThanTheyAreRead)
     EXPECT_LT(formula_took, read_took) << milliseconds(formula_took) << " ms to free, " << milliseconds(read_took)
                                        << " ms to read";
     EXPECT_EQ(Sexp_nodes[argument(sum, 0)].first, -1);
+}
+
+namespace
+{
+
+// The least time of a few runs of work, so that a run slowed by the machine
+// does not count.
+std::chrono::steady_clock::duration least_time_of(const std::function<void()>& work)
+{
+    auto least = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        least = std::min(least, std::chrono::steady_clock::now() - start);
+    }
+    return least;
+}
+
+} // namespace
+
+// A formula is read, checked, written in both forms, copied, compared and
+// freed in time that grows with its length: one ten times as long takes about
+// ten times as long (work that grows with the square takes a hundred times).
+// Both sizes run in the same test, so the speed of the machine cancels; the
+// margin allowed is thirty times. Each kind of element takes its own way
+// through the reader (atoms, bare operators, the shared "true", nested lists,
+// the one rewrite of an older form, texts the game translates).
+TEST_F(SexpPool, FormulasGoThroughEveryStepInTimeThatGrowsWithTheirLength)
+{
+    struct kind_case {
+        const char* what;
+        const char* head;
+        const char* element;
+        bool game;      // read as the game reads
+        bool evaluated; // and evaluated
+    };
+    const kind_case cases[] = {
+        {"numbers", "+", " 1", false, false},
+        {"bare operators", "and", " true", false, false},
+        {"calls", "and", " ( true )", false, false},
+        {"variables", "+", " @Waves[3]", false, false},
+        {"texts", "is-destroyed-delay 0", " \"Alpha 1\"", false, false},
+        {"rewritten calls", "and", " ( ai-chase-any-except 80 \"Alpha 1\" )", true, false},
+        {"translated texts", "tech-add-intel-xstr", " \"Intel\" 7", true, false},
+        // Each negative result looks for the call around it.
+        {"negative calls", "+", " ( - 0 1 )", true, true},
+    };
+    const int shorter = 3000;
+    for (const kind_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kest_running = !c.game;
+        sexp_nodes_reinit();
+        ASSERT_GE(sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER), 0);
+        auto run = [&](int count) {
+            std::string text = std::string("( ") + c.head;
+            for (int i = 0; i < count; ++i) {
+                text += c.element;
+            }
+            text += " )";
+            return least_time_of([&] {
+                const int root = read(text);
+                ASSERT_GE(root, 0);
+                int bad_node = -1;
+                sexp_validate_tree(root, SEXP_RET_ANY, &bad_node);
+                if (c.evaluated) {
+                    EXPECT_EQ(eval_sexp(root), -count);
+                }
+                std::string written;
+                sexp_formula_to_text(written, root, SEXP_SAVE_MODE);
+                sexp_formula_to_text(written, root, SEXP_DISPLAY_MODE);
+                const int copy = sexp_copy_tree(root);
+                EXPECT_TRUE(sexp_trees_equal(root, copy));
+                // A last "true" or "false" may be the shared one, which stays.
+                EXPECT_GE(sexp_free_formula(copy), count);
+                EXPECT_GE(sexp_free_formula(root), count);
+            });
+        };
+        const auto short_took = run(shorter);
+        const auto long_took = run(10 * shorter);
+        EXPECT_LT(long_took, 30 * short_took) << milliseconds(short_took) << " ms for " << shorter << " elements, "
+                                              << milliseconds(long_took) << " ms for " << 10 * shorter;
+    }
 }
 
 TEST_F(SexpPool, ValuesAndCachesAreResetThroughTheWholeTree)

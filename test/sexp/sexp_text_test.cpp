@@ -145,6 +145,10 @@ TEST_F(SexpText, TextsThatAreNoFormula)
         {"( + 1 abc", "Unexpected end of sexp!"},
         {"( + 1 2 ( ", "Unexpected end of sexp!"},
         {"( string-equals \"open", "Unexpected end of quoted string embedded in sexp!"},
+        // An "@" without a name is an empty name, at its line.
+        {"( < @ 5 )", "(line 1):\nError: The variable name after \"@\" is empty."},
+        {"( < 5\n@)", "(line 2):\nError: The variable name after \"@\" is empty."},
+        {"( string-equals\n\n\"@\" \"x\" )", "(line 3):\nError: The variable name after \"@\" is empty."},
     };
     for (const error_case& c : cases) {
         EXPECT_TRUE(contains(read_error(c.text), c.error)) << read_error(c.text);

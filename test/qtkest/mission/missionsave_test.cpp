@@ -130,6 +130,25 @@ int nested_nots(int depth)
     return node;
 }
 
+// A call in the node pool whose count arguments are all the atom text (an
+// operator atom is one that stands bare, without a list of its own).
+int one_level_call(const char* head, const char* text, int subtype, int count)
+{
+    int rest = -1;
+    for (int i = 0; i < count; ++i) {
+        rest = sexp_node_alloc_unshared(text, SEXP_ATOM, subtype, -1, rest);
+    }
+    return sexp_node_alloc(head, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, rest);
+}
+
+// The formula as the writer has it.
+std::string formula_text(int node)
+{
+    std::string text;
+    EXPECT_TRUE(sexp_formula_to_text(text, node, SEXP_SAVE_MODE));
+    return text;
+}
+
 // The comments of the fixture that must come through a save, in order.
 const std::vector<std::string> Fixture_comments = {
     "; a comment before everything",
@@ -1635,6 +1654,54 @@ TEST_F(MissionSave, TheDeepestFormulaGoesThroughTheTreeAndTheFileOnTheSmallestSt
         EXPECT_EQ(sexp_formula_depth(Mission_goals[0].formula), SEXP_MAX_DEPTH);
         EXPECT_TRUE(contains(saved, "( not ( not ( not ( true ) ) ) ) \n")) << saved.substr(0, 2000);
     }));
+}
+
+// A formula goes through the goals dialog's tree (loaded, shown whole, stored)
+// and through the file as it was, text and depth, on the smallest stack a
+// thread of the program gets: the deepest the reader takes, and one level of
+// 100,000 elements, plain and of bare operators (each of which once became
+// the parent of all that followed it).
+TEST_F(MissionSave, LongAndDeepFormulasComeBackFromTheTreeAndTheFileAsTheyWent)
+{
+    const struct {
+        const char* name;
+        std::function<int()> make;
+        int depth;
+    } cases[] = {
+        {"deepest", [] { return nested_nots(SEXP_MAX_DEPTH); }, SEXP_MAX_DEPTH},
+        {"numbers", [] { return one_level_call("and", "1", SEXP_ATOM_NUMBER, 100000); }, 1},
+        {"bare", [] { return one_level_call("and", "true", SEXP_ATOM_OPERATOR, 100000); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load("fixture"));
+        ASSERT_GE(Num_goals, 1);
+        sexp_free_formula(Mission_goals[0].formula);
+        Mission_goals[0].formula = c.make();
+        const std::string text = formula_text(Mission_goals[0].formula);
+        ASSERT_EQ(sexp_formula_depth(Mission_goals[0].formula), c.depth);
+        ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+            mvo::kest::sexp_tree tree;
+            tree.initializeEditor(&editor, nullptr);
+            tree.loadFormula(Mission_goals[0].formula, "true");
+            ASSERT_EQ(tree.topLevelItemCount(), 1);
+            tree.expandAll();
+            tree.resize(400, 300);
+            tree.show();
+            QCoreApplication::processEvents();
+            const int stored = tree.storeFormula();
+            EXPECT_EQ(formula_text(stored), text);
+            EXPECT_EQ(sexp_formula_depth(stored), c.depth);
+            sexp_free_formula(stored);
+
+            ASSERT_TRUE(commit_goals_through(tree, viewport));
+            EXPECT_EQ(formula_text(Mission_goals[0].formula), text);
+            std::string saved;
+            EXPECT_EQ(saveAndReload(std::string("long-") + c.name, &saved), "");
+            EXPECT_EQ(formula_text(Mission_goals[0].formula), text);
+            EXPECT_EQ(sexp_formula_depth(Mission_goals[0].formula), c.depth);
+        }));
+    }
 }
 
 // A docked pair reads back with each ship at its own dock point.

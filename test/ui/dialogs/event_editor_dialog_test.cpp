@@ -9,11 +9,13 @@
 
 #include "dialog_test_support.h"
 #include "editor_test_support.h"
+#include "small_stack.h"
 
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "sexp/sexp_types.h"
 #include "sound/audiostr.h"
 #include "sound/audiostr_local.h"
@@ -555,6 +557,51 @@ TEST_F(EventEditorTest, AnUnknownOperatorKeepsItsPlaceThroughTheCommit)
         ASSERT_TRUE(sexp_formula_to_text(text, Mission_events[event.first].formula, SEXP_SAVE_MODE));
         QString flat = QString::fromUtf8(text.c_str()).simplified();
         EXPECT_EQ(flat, event.second);
+    }
+}
+
+// An operator standing bare among a call's arguments opens as an operator
+// without arguments, and an untouched OK gives back each formula as it was,
+// also one of 100,000 bare operators (which once nested that deep and ended
+// the editor as the dialog opened), on the smallest stack a thread gets.
+TEST_F(EventEditorTest, BareOperatorsComeBackFromTheOkAsTheyWere)
+{
+    auto trues = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += " true";
+        }
+        return text;
+    };
+    const std::string formulas[] = {
+        "( when ( and true false ( true ) ) ( do-nothing ) )",
+        "( when ( and" + trues(1000) + " ) ( do-nothing ) )",
+        "( when ( and" + trues(100000) + " ) ( do-nothing ) )",
+    };
+    std::vector<std::string> texts;
+    std::vector<int> depths;
+    for (const std::string& formula : formulas) {
+        const mission_event& event = add_event("Event", formula);
+        QRT_string text;
+        ASSERT_TRUE(sexp_formula_to_text(text, event.formula, SEXP_SAVE_MODE));
+        texts.push_back(text);
+        depths.push_back(sexp_formula_depth(event.formula));
+    }
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+        ASSERT_NO_FATAL_FAILURE(open());
+        QTreeWidgetItem* and_item = tree->topLevelItem(0)->child(0)->child(0);
+        ASSERT_NE(and_item, nullptr);
+        EXPECT_EQ(and_item->text(0), "and");
+        EXPECT_EQ(and_item->childCount(), 3);
+        EXPECT_EQ(tree->topLevelItem(2)->child(0)->child(0)->childCount(), 100000);
+        QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }));
+    ASSERT_EQ(Num_mission_events, 3);
+    for (int i = 0; i < 3; ++i) {
+        QRT_string text;
+        ASSERT_TRUE(sexp_formula_to_text(text, Mission_events[i].formula, SEXP_SAVE_MODE));
+        EXPECT_EQ(text, texts[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(sexp_formula_depth(Mission_events[i].formula), depths[static_cast<std::size_t>(i)]) << i;
     }
 }
 

@@ -5,7 +5,12 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sexp_tree_test {
 namespace {
@@ -212,6 +217,136 @@ TEST_F(SexpTreeFormula, EveryFormulaOfAMissionStoresBackEqual)
             }
         };
         check_locked(stored);
+    }
+}
+
+// The formula in the writer's form.
+std::string formula_text(int root)
+{
+    std::string text;
+    EXPECT_TRUE(sexp_formula_to_text(text, root, SEXP_SAVE_MODE));
+    return text;
+}
+
+// The levels of operators in the tree from node, node's own the first.
+int tree_levels(const sexp_tree& tree, int node)
+{
+    int deepest = 0;
+    std::vector<std::pair<int, int>> pending = {{node, 1}};
+    while (!pending.empty()) {
+        const auto [n, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        for (int child = tree.node(n).child; child != -1; child = tree.node(child).next) {
+            if (mvo::kest::SEXPT_TYPE(tree.node(child).type) == mvo::kest::SEXPT_OPERATOR) {
+                pending.emplace_back(child, level + 1);
+            }
+        }
+    }
+    return deepest;
+}
+
+// An operator that stands bare among the arguments (no list of its own) is an
+// operator without arguments: the atoms after it stay its siblings, the tree
+// is as deep as the formula, and the formula stores back as it was read.
+TEST_F(SexpTreeFormula, BareOperatorsNestNothingAndStoreBackBare)
+{
+    const struct {
+        const char* formula;
+        std::vector<std::string> root_arguments;
+        int levels; // of operators in the tree
+    } cases[] = {
+        {"( and true false ( true ) )", {"true", "false", "true"}, 2},
+        {"( or and false )", {"and", "false"}, 2},
+        {"( and ( not true ) false )", {"not", "false"}, 3},
+        {"( when true ( do-nothing ) )", {"true", "do-nothing"}, 2},
+        {"( + 1 true 2 )", {"1", "true", "2"}, 2},
+        {"( and true )", {"true"}, 2},
+        {"( and ( and true false ) true ( or false ( true ) ) )", {"and", "true", "or"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const int root = read(c.formula);
+        ASSERT_GE(root, 0);
+        tree->loadFormula(root, "true");
+        EXPECT_EQ(arguments(0), c.root_arguments);
+        EXPECT_EQ(tree_levels(*tree, 0), c.levels);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->childCount(), static_cast<int>(c.root_arguments.size()));
+
+        const int stored = tree->storeFormula();
+        EXPECT_EQ(formula_text(stored), formula_text(root));
+        EXPECT_EQ(sexp_formula_depth(stored), sexp_formula_depth(root));
+        EXPECT_TRUE(sexp_trees_equal(stored, root));
+        // The shared atoms took no link to a following argument.
+        EXPECT_EQ(Sexp_nodes[Locked_sexp_true].rest, -1);
+        EXPECT_EQ(Sexp_nodes[Locked_sexp_false].rest, -1);
+        sexp_free_formula(stored);
+
+        // An argument list handed in apart (as the paste of a copied call
+        // does) loads the same way, after the arguments already there.
+        tree->loadBranch(Sexp_nodes[root].rest, 0);
+        std::vector<std::string> twice = c.root_arguments;
+        twice.insert(twice.end(), c.root_arguments.begin(), c.root_arguments.end());
+        EXPECT_EQ(arguments(0), twice);
+        EXPECT_EQ(tree_levels(*tree, 0), c.levels);
+    }
+}
+
+// A bare operator that gets arguments of its own is stored in a list of its
+// own, as any call with arguments is.
+TEST_F(SexpTreeFormula, ABareOperatorGivenArgumentsIsStoredAsACall)
+{
+    const int root = read("( or and false )");
+    ASSERT_GE(root, 0);
+    tree->loadFormula(root, "true");
+    const int bare = tree->node(0).child;
+    ASSERT_STREQ(tree->node(bare).text, "and");
+    const int argument = tree->attachNode(bare, -1);
+    tree->setNodeContent(argument, 0x1010, "true");
+    EXPECT_EQ(formula_text(tree->storeFormula()), "( or ( and ( true ) ) false ) ");
+    // Copied alone, it is the call itself.
+    EXPECT_EQ(formula_text(tree->storeBranch(bare, true)), "( and ( true ) ) ");
+}
+
+// Loading, showing and storing a formula takes time that grows with its
+// length: ten times as long takes about ten times as long (the square of the
+// length, a hundred times). Both sizes run in the same test so that the speed
+// of the machine cancels; the margin allowed is thirty times.
+TEST_F(SexpTreeFormula, LongFormulasLoadShowAndStoreInTimeThatGrowsWithThem)
+{
+    const struct {
+        const char* what;
+        const char* element;
+    } cases[] = {{"numbers", " 1"}, {"bare operators", " true"}, {"calls", " ( true )"}};
+    const int shorter = 2000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto least_time = [&](int count) {
+            std::string text = "( and";
+            for (int i = 0; i < count; ++i) {
+                text += c.element;
+            }
+            const int root = read(text + " )");
+            EXPECT_GE(root, 0);
+            auto least = std::chrono::steady_clock::duration::max();
+            for (int run = 0; run < 3 && root >= 0; ++run) {
+                const auto start = std::chrono::steady_clock::now();
+                tree->loadFormula(root, "true");
+                const int stored = tree->storeFormula();
+                least = std::min(least, std::chrono::steady_clock::now() - start);
+                EXPECT_EQ(tree->topLevelItem(0)->childCount(), count);
+                sexp_free_formula(stored);
+            }
+            sexp_free_formula(root);
+            return least;
+        };
+        const auto short_took = least_time(shorter);
+        const auto long_took = least_time(10 * shorter);
+        EXPECT_LT(long_took, 30 * short_took)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(short_took).count() << " ms for " << shorter
+            << " elements, " << std::chrono::duration_cast<std::chrono::milliseconds>(long_took).count() << " ms for "
+            << 10 * shorter;
     }
 }
 

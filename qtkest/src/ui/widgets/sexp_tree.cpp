@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstring>
 
 namespace mvo {
@@ -62,12 +63,15 @@ void sexp_tree::resetPool()
     tree_nodes.clear();
     tree_nodes.shrink_to_fit();
     total_nodes = 0;
+    free_hint = 0;
     pending_select_found = 0;
 }
 
 int sexp_tree::firstFreeNode() const
 {
-    for (std::size_t i = 0; i < tree_nodes.size(); ++i) {
+    // Searched from the start for every node, loading a long formula took
+    // time the square of its length.
+    for (std::size_t i = static_cast<std::size_t>(free_hint); i < tree_nodes.size(); ++i) {
         if (tree_nodes[i].type == SEXPT_UNUSED) {
             return static_cast<int>(i);
         }
@@ -91,12 +95,15 @@ int sexp_tree::takeFreeNode()
         node = old_size;
     }
 
+    // Every slot below the one taken is in use.
+    free_hint = node + 1;
     sexp_tree_node& n = tree_nodes[node];
     n.type = SEXPT_TAKEN;
     n.parent = -1;
     n.child = -1;
     n.next = -1;
     n.flags = 0;
+    n.bare = false;
     safe_string_copy(LOCATION, n.text, sizeof(n.text), "<uninitialized tree node>");
     n.handle = nullptr;
     ++total_nodes;
@@ -115,6 +122,31 @@ void sexp_tree::setNodeContent(int node, int type, const char* text)
     sexp_tree_node& n = tree_nodes[node];
     n.type = type;
     safe_string_copy(LOCATION, n.text, sizeof(n.text), text);
+}
+
+int sexp_tree::attachAfterLast(int parent, int last)
+{
+    const int node = takeFreeNode();
+    if (parent != -1) {
+        if (last == -1) {
+            tree_nodes[parent].child = node;
+        } else {
+            tree_nodes[last].next = node;
+        }
+    }
+    tree_nodes[node].parent = parent;
+    return node;
+}
+
+int sexp_tree::lastChild(int node) const
+{
+    int last = -1;
+    if (node != -1) {
+        for (int i = tree_nodes[node].child; i != -1; i = tree_nodes[i].next) {
+            last = i;
+        }
+    }
+    return last;
 }
 
 int sexp_tree::attachNode(int parent, int sibling)
@@ -144,6 +176,7 @@ void sexp_tree::releaseChain(int node)
         Assertion(total_nodes > 0, "total_nodes > 0");
         emit modified();
         tree_nodes[node].type = SEXPT_UNUSED;
+        free_hint = std::min(free_hint, node);
         --total_nodes;
         if (tree_nodes[node].child != -1) {
             releaseChain(tree_nodes[node].child);

@@ -57,6 +57,10 @@ struct sexp_tree_node {
     int flags = 0;
     char text[SEXP_TREE_TEXT_LENGTH] = {};
     QTreeWidgetItem* handle = nullptr; // the item showing the node; owned by the widget
+    // An operator loaded from an argument place where it stood bare, without a
+    // list of its own (as in "( and true false )"): while it has no arguments
+    // it is stored back bare, so that the formula comes back as it was.
+    bool bare = false;
 };
 
 // Icon kinds of items (sexp_tree::iconPath); 3 to 8 and 29 serve the hosts'
@@ -299,6 +303,8 @@ protected:
     int pending_select_found = 0;
     std::vector<sexp_tree_node> tree_nodes;
     int total_nodes = 0;
+    // No slot below this one is free; the search for a free slot starts here.
+    int free_hint = 0;
     bool label_edit_pending = false;
     int root_node = -1;
     int item_index = -1;
@@ -329,6 +335,11 @@ private:
     // The operator atom at index (or a word in an operator's place that names
     // no operator) as an operator node under parent, its arguments below it.
     int loadOperator(int index, int parent);
+    // A new node under parent after last, its last argument (-1 when it has
+    // none), without a walk along its arguments.
+    int attachAfterLast(int parent, int last);
+    // The last argument of node, -1 when it has none.
+    int lastChild(int node) const;
     void fillShipList(sexp_choice_item& head) const;
     // The n-th argument (from 0) of node, -1 when it has fewer.
     int nthArgument(int node, int n) const;

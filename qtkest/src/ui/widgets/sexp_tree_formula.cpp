@@ -9,11 +9,16 @@
 #include "sexp/sexp_text.h"
 #include "sexp/sexp_variables.h"
 
+#include <QIcon>
+#include <QList>
 #include <QTreeWidgetItem>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -52,7 +57,7 @@ void sexp_tree::loadFormula(int index, const char* default_text)
         setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, is_true ? "true" : "false");
     } else {
         Assertion(Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR, "Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR");
-        loadBranch(index, -1);
+        loadOperator(index, -1);
     }
 
     rebuildItems();
@@ -65,55 +70,116 @@ int sexp_tree::loadRootFormula(int index, bool valid, const char* default_text)
         setNodeContent(node, valid ? (SEXPT_OPERATOR | SEXPT_VALID) : SEXPT_OPERATOR, default_text);
         return node;
     }
-    if (sexp_is_unknown_operator(index)) {
-        return loadOperator(index, -1);
+    if (!sexp_is_unknown_operator(index)) {
+        Assertion(Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR, "Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR");
     }
-    Assertion(Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR, "Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR");
-    return loadBranch(index, -1);
+    return loadOperator(index, -1);
 }
 
+// The engine chain from index holds the arguments of the tree node parent: a
+// list is a nested call, whose operator atom comes first in it and whose
+// arguments follow that atom; an operator atom that stands bare among the
+// arguments is a call without arguments, and the atoms after it are its
+// siblings, as the writer has them. The walk keeps the lists it is inside
+// in a list of its own instead of a call per level, and appends each node
+// after the last one it made, so that a formula of any length and depth
+// loads in time that grows with it.
 int sexp_tree::loadBranch(int index, int parent)
 {
-    int cur = -1;
-    while (index != -1) {
-        Assertion(Sexp_nodes[index].type != SEXP_NOT_USED, "Sexp_nodes[index].type != SEXP_NOT_USED");
-        const int subtype = Sexp_nodes[index].subtype;
+    struct chain {
+        int index;      // the next engine node of the list
+        int parent;     // the tree node its elements go under
+        int last;       // parent's last argument so far
+        int result;     // the last node made for this list (step 7's current result)
+        bool flattened; // a list without an operator, whose elements go to the enclosing call
+    };
+    std::vector<chain> chains;
+    chains.push_back({index, parent, lastChild(parent), -1, false});
+    int result = -1;
+
+    while (!chains.empty()) {
+        chain& level = chains.back();
+        const int current = level.index;
+        if (current == -1) {
+            const chain done = level;
+            chains.pop_back();
+            if (chains.empty()) {
+                result = done.result;
+            } else if (done.flattened) {
+                chains.back().last = done.last;
+            }
+            continue;
+        }
+        Assertion(Sexp_nodes[current].type != SEXP_NOT_USED, "Sexp_nodes[index].type != SEXP_NOT_USED");
+        level.index = Sexp_nodes[current].rest;
+        const int subtype = Sexp_nodes[current].subtype;
+        const int tree_parent = level.parent;
 
         if (subtype == SEXP_ATOM_LIST) {
-            const int first = Sexp_nodes[index].first;
-            if (first != -1 && sexp_is_unknown_operator(first)) {
-                loadOperator(first, parent);
-            } else {
-                loadBranch(first, parent);
+            const int first = Sexp_nodes[current].first;
+            const bool call = first != -1 &&
+                              (sexp_is_unknown_operator(first) ||
+                               (SEXP_NODE_TYPE(first) == SEXP_ATOM && Sexp_nodes[first].subtype == SEXP_ATOM_OPERATOR));
+            if (call) {
+                const int node = attachAfterLast(tree_parent, level.last);
+                setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, Sexp_nodes[first].text);
+                level.last = node;
+                if (first == pending_select_node && !pending_select_found) {
+                    pending_select_node = node;
+                    pending_select_found = 1;
+                }
+                // The list keeps its result: a pending node that is the list
+                // itself takes the node made before it.
+                if (current == pending_select_node && !pending_select_found) {
+                    pending_select_node = level.result;
+                    pending_select_found = 1;
+                }
+                chains.push_back({Sexp_nodes[first].rest, node, -1, -1, false});
+                continue;
             }
-        } else if (subtype == SEXP_ATOM_OPERATOR) {
-            return loadOperator(index, parent);
+            if (current == pending_select_node && !pending_select_found) {
+                pending_select_node = level.result;
+                pending_select_found = 1;
+            }
+            if (first != -1) {
+                chains.push_back({first, tree_parent, level.last, -1, true});
+            }
+            continue;
+        }
+
+        int node = -1;
+        if (subtype == SEXP_ATOM_OPERATOR) {
+            node = attachAfterLast(tree_parent, level.last);
+            setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, Sexp_nodes[current].text);
+            tree_nodes[node].bare = true;
         } else if (subtype == SEXP_ATOM_NUMBER || subtype == SEXP_ATOM_STRING) {
             const int kind = subtype == SEXP_ATOM_NUMBER ? SEXPT_NUMBER : SEXPT_STRING;
-            cur = attachNode(parent, -1);
-            if (Sexp_nodes[index].type & SEXP_FLAG_VARIABLE_REF) {
+            node = attachAfterLast(tree_parent, level.last);
+            if (Sexp_nodes[current].type & SEXP_FLAG_VARIABLE_REF) {
                 char label[SEXP_TREE_TEXT_LENGTH];
-                variable_label(label, sizeof(label), Sexp_nodes[index].text);
-                setNodeContent(cur, kind | SEXPT_VARIABLE | SEXPT_VALID, label);
+                variable_label(label, sizeof(label), Sexp_nodes[current].text);
+                setNodeContent(node, kind | SEXPT_VARIABLE | SEXPT_VALID, label);
             } else {
-                setNodeContent(cur, kind | SEXPT_VALID, Sexp_nodes[index].text);
+                setNodeContent(node, kind | SEXPT_VALID, Sexp_nodes[current].text);
             }
         } else {
             Assertion(0, "0");
         }
-
-        if (index == pending_select_node && !pending_select_found) {
-            pending_select_node = cur;
+        if (node != -1) {
+            level.last = node;
+            level.result = node;
+        }
+        if (current == pending_select_node && !pending_select_found) {
+            pending_select_node = level.result;
             pending_select_found = 1;
         }
-        index = Sexp_nodes[index].rest;
     }
-    return cur;
+    return result;
 }
 
 int sexp_tree::loadOperator(int index, int parent)
 {
-    const int node = attachNode(parent, -1);
+    const int node = attachAfterLast(parent, lastChild(parent));
     setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, Sexp_nodes[index].text);
     if (index == pending_select_node && !pending_select_found) {
         pending_select_node = node;
@@ -131,33 +197,69 @@ void sexp_tree::buildItems(int node, QTreeWidgetItem* parent_item)
     }
     auto blockers = sexp_tree_block_signals(this);
 
-    auto make = [this](int n, QTreeWidgetItem* under) {
+    // An icon is read once per build, not once per item.
+    std::array<QIcon, SEXP_TREE_ICON_COMMENT + 1> icons;
+    auto icon = [&icons](int kind) -> const QIcon& {
+        QIcon& cached = icons[static_cast<std::size_t>(kind)];
+        if (cached.isNull()) {
+            cached = iconFor(kind);
+        }
+        return cached;
+    };
+    // The item of node n, the position-th argument of its parent, made apart
+    // from the widget.
+    auto make = [&](int n, int position) {
         sexp_tree_node& tn = tree_nodes[n];
-        QTreeWidgetItem* item;
+        int kind = SEXP_TREE_ICON_OPERATOR;
         if (SEXPT_TYPE(tn.type) == SEXPT_OPERATOR) {
             tn.flags = OPERAND;
-            item = appendItem(QString::fromUtf8(tn.text), iconFor(SEXP_TREE_ICON_OPERATOR), under);
         } else if (tn.type & SEXPT_VARIABLE) {
             tn.flags = 0;
-            item = appendItem(QString::fromUtf8(tn.text), iconFor(SEXP_TREE_ICON_VARIABLE), under);
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            kind = SEXP_TREE_ICON_VARIABLE;
         } else {
             tn.flags = EDITABLE;
-            item = appendItem(QString::fromUtf8(tn.text), iconFor(dataIconKind(n)), under);
+            kind = position < 0 ? dataIconKind(n) : sexp_tree_data_icon_kind(position);
         }
+        auto* item = new QTreeWidgetItem();
+        item->setText(0, QString::fromUtf8(tn.text));
+        item->setIcon(0, icon(kind));
+        Qt::ItemFlags flags = item->flags() | Qt::ItemIsEditable;
+        if (tn.flags == 0) {
+            flags &= ~Qt::ItemIsEditable;
+        }
+        item->setFlags(flags);
         tn.handle = item;
         return item;
     };
 
-    QTreeWidgetItem* item = make(node, parent_item);
-    for (int child = tree_nodes[node].child; child != -1; child = tree_nodes[child].next) {
-        Assertion(tree_nodes[child].type & SEXPT_VALID, "tree_nodes[node].type & SEXPT_VALID");
-        if (SEXPT_TYPE(tree_nodes[child].type) == SEXPT_OPERATOR) {
-            buildItems(child, item);
-        } else {
-            Assertion(tree_nodes[child].child == -1, "tree_nodes[node].child == -1");
-            make(child, item);
+    // The items are made apart from the widget, each operator's arguments
+    // added to it at once, and the whole branch then joins the widget: an
+    // item added to the widget one at a time after its last sibling costs a
+    // search of its siblings. The operators whose arguments are still to
+    // make are kept in a list instead of a call per level.
+    QTreeWidgetItem* top = make(node, -1);
+    std::vector<std::pair<int, QTreeWidgetItem*>> pending = {{node, top}};
+    while (!pending.empty()) {
+        const auto [op, item] = pending.back();
+        pending.pop_back();
+        QList<QTreeWidgetItem*> arguments;
+        int position = 0;
+        for (int child = tree_nodes[op].child; child != -1; child = tree_nodes[child].next, ++position) {
+            Assertion(tree_nodes[child].type & SEXPT_VALID, "tree_nodes[node].type & SEXPT_VALID");
+            QTreeWidgetItem* argument = make(child, position);
+            if (SEXPT_TYPE(tree_nodes[child].type) == SEXPT_OPERATOR) {
+                pending.emplace_back(child, argument);
+            } else {
+                Assertion(tree_nodes[child].child == -1, "tree_nodes[node].child == -1");
+            }
+            arguments.append(argument);
         }
+        item->addChildren(arguments);
+    }
+    if (parent_item != nullptr) {
+        parent_item->addChild(top);
+    } else {
+        addTopLevelItem(top);
     }
 }
 
@@ -206,7 +308,11 @@ int sexp_tree::storeBranch(int node, bool single)
         const int kind = SEXPT_TYPE(tn.type);
         int stored = -1;
 
-        if (kind == SEXPT_OPERATOR) {
+        if (kind == SEXPT_OPERATOR && tn.bare && tn.child == -1 && tn.parent != -1 && !single) {
+            // Bare as it was loaded, and a node of its own: the shared "true"
+            // and "false" keep no link to a following argument.
+            stored = sexp_node_alloc_unshared(tn.text, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+        } else if (kind == SEXPT_OPERATOR) {
             const int arguments = storeBranch(tn.child, false);
             stored = sexp_node_alloc(tn.text, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, arguments);
             if (tn.parent != -1 && !single) {

@@ -1,6 +1,8 @@
 // Help texts of the current item and the icons of items.
 #include "ui/widgets/sexp_tree.h"
 
+#include "ui/widgets/sexp_tree_p.h"
+
 #include "mission/missionmessage.h"
 #include "sexp/sexp_help.h"
 #include "sexp/sexp_operator_types.h"
@@ -49,9 +51,8 @@ QIcon sexp_tree::iconFor(int icon_kind)
     return QIcon(iconPath(icon_kind));
 }
 
-int sexp_tree::dataIconKind(int node) const
+int sexp_tree_data_icon_kind(int position)
 {
-    const int position = argumentPosition(node);
     if (position < 0) {
         return SEXP_TREE_ICON_DATA;
     }
@@ -60,6 +61,11 @@ int sexp_tree::dataIconKind(int node) const
         return SEXP_TREE_ICON_DATA;
     }
     return SEXP_TREE_ICON_DATA_00 + (n % 100) / 5;
+}
+
+int sexp_tree::dataIconKind(int node) const
+{
+    return sexp_tree_data_icon_kind(argumentPosition(node));
 }
 
 const char* sexp_tree::helpTextFor(int op_code)

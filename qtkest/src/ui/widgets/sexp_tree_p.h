@@ -23,6 +23,10 @@ constexpr int CHOICE_OPERATOR = SEXPT_OPERATOR | SEXPT_VALID;
 constexpr int CHOICE_NUMBER = SEXPT_NUMBER | SEXPT_VALID;
 constexpr int CHOICE_TEXT = SEXPT_STRING | SEXPT_VALID;
 
+// The icon kind of a data item that is the position-th argument (from 0) of
+// its operator: every fifth carries its number.
+int sexp_tree_data_icon_kind(int position);
+
 // Blocks the signals of root and of every widget inside it while the list
 // lives, so that building and labelling items never reaches the handlers.
 std::vector<QSignalBlocker> sexp_tree_block_signals(QWidget* root);

@@ -1,0 +1,379 @@
+// What a model's submodels are to each other by their names: the damaged
+// replacement of a submodel ("wing" and "wing-destroyed"), its live debris
+// pieces ("debris-engine01" of "engine") and its lower-detail versions
+// ("turret01b" of "turret01a"). Each submodel's partners are found through
+// tables of the names, not by a search of every submodel for each one: a
+// model's file can hold many thousands of submodels, which took time the
+// square of their count. The plain searches stay beside them, as the
+// reference the tests compare them with.
+#include "model/model.h"
+
+#include "model/model_local.h"
+
+#include "osapi/dialogs.h"
+#include "parse/string_utils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+std::string model_ascii_lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// The debris objects of the model, by submodel.
+std::vector<bool> model_debris_marks(const polygon_model* pm)
+{
+    std::vector<bool> marks(static_cast<std::size_t>(pm->n_models), false);
+    for (int k = 0; k < pm->num_debris_objects; ++k) {
+        const int submodel = pm->debris_objects[k];
+        if (submodel >= 0 && submodel < pm->n_models) {
+            marks[static_cast<std::size_t>(submodel)] = true;
+        }
+    }
+    return marks;
+}
+
+// A detail level found for submodel i: the submodel j and its level.
+struct detail_match {
+    int j;
+    int level;
+};
+
+} // namespace
+
+void model_find_replacements(polygon_model* pm)
+{
+    for (submodel_def& sm : pm->submodel) {
+        sm.replacement = -1;
+        sm.replaces = -1;
+    }
+    // The last submodel of each name, without regard to case.
+    std::unordered_map<std::string, int> by_name;
+    for (int j = 0; j < pm->n_models; ++j) {
+        by_name[model_ascii_lower(pm->submodel[j].name)] = j;
+    }
+    for (int i = 0; i < pm->n_models; ++i) {
+        const auto found = by_name.find(model_ascii_lower(std::string(pm->submodel[i].name) + "-destroyed"));
+        if (found != by_name.end()) {
+            pm->submodel[i].replacement = found->second;
+            pm->submodel[found->second].replaces = i;
+        }
+    }
+}
+
+bool model_find_live_debris(polygon_model* pm)
+{
+    // A submodel j is live debris of every submodel whose name follows a
+    // "debris-" in j's name. For each name, the pieces in order; more than a
+    // submodel may take refuse the model, so no more are kept.
+    static const char marker[] = "debris-";
+    const std::size_t marker_length = std::strlen(marker);
+    std::unordered_map<std::string, std::vector<int>> names;
+    for (int i = 0; i < pm->n_models; ++i) {
+        names.emplace(pm->submodel[i].name, std::vector<int>());
+    }
+    for (int j = 0; j < pm->n_models; ++j) {
+        const char* piece_name = pm->submodel[j].name;
+        for (const char* at = std::strstr(piece_name, marker); at != nullptr; at = std::strstr(at + 1, marker)) {
+            const std::string after(at + marker_length);
+            for (std::size_t length = 0; length <= after.size(); ++length) {
+                const auto found = names.find(after.substr(0, length));
+                if (found == names.end()) {
+                    continue;
+                }
+                std::vector<int>& pieces = found->second;
+                if ((pieces.empty() || pieces.back() != j) &&
+                    pieces.size() <= static_cast<std::size_t>(MAX_LIVE_DEBRIS)) {
+                    pieces.push_back(j);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < pm->n_models; ++i) {
+        submodel_def& sm = pm->submodel[i];
+        for (const int j : names[sm.name]) {
+            submodel_def& piece = pm->submodel[j];
+            log_printf("Found live debris model for '%s'\n", sm.name);
+            if (sm.num_live_debris >= MAX_LIVE_DEBRIS) {
+                report_warning(
+                    LOCATION,
+                    "Submodel '%s' of model '%s' has more than %d live debris pieces; the model is not loaded.\n",
+                    sm.name, pm->filename, MAX_LIVE_DEBRIS);
+                return false;
+            }
+            sm.live_debris[sm.num_live_debris++] = j;
+            piece.is_live_debris = true;
+            piece.parent = -1;
+        }
+    }
+    return true;
+}
+
+void model_find_detail_versions(polygon_model* pm)
+{
+    const std::size_t count = static_cast<std::size_t>(pm->n_models);
+    const std::vector<bool> debris = model_debris_marks(pm);
+    // What the matching reads of each submodel, side by side: read from the
+    // large submodel records themselves, most of the time went in fetching
+    // them from memory.
+    std::vector<std::string> names(count);
+    std::vector<char> restricted(count); // has a parent, is damaged or is live debris
+    for (std::size_t j = 0; j < count; ++j) {
+        const submodel_def& sm = pm->submodel[j];
+        names[j] = sm.name;
+        restricted[j] = sm.parent >= 0 || sm.is_damaged || sm.is_live_debris;
+    }
+
+    // The names that differ from j's only at position k share a key made of
+    // k and the name without that character. Each submodel is listed under
+    // each of its keys, with its character there; the list is sorted, so
+    // that the submodels of a key, grouped by that character, stand together.
+    // (Small and read in order: tables of strings took most of the time in
+    // fetching them from memory.)
+    struct keyed {
+        std::uint64_t key;
+        char c;
+        int j;
+    };
+    auto key_of = [](const std::string& name, std::size_t k) {
+        std::uint64_t hash = 1469598103934665603ull;
+        auto take = [&hash](unsigned char byte) {
+            hash ^= byte;
+            hash *= 1099511628211ull;
+        };
+        for (std::size_t shift = 0; shift < 64; shift += 8) {
+            take(static_cast<unsigned char>((k + 1) >> shift));
+        }
+        for (std::size_t p = 0; p < name.size(); ++p) {
+            if (p != k) {
+                take(static_cast<unsigned char>(name[p]));
+            }
+        }
+        return hash;
+    };
+    std::vector<keyed> keys;
+    for (std::size_t j = 0; j < count; ++j) {
+        for (std::size_t k = 0; k < names[j].size(); ++k) {
+            keys.push_back({key_of(names[j], k), names[j][k], static_cast<int>(j)});
+        }
+    }
+    auto before = [](const keyed& a, const keyed& b) {
+        return a.key != b.key ? a.key < b.key : (a.c != b.c ? a.c < b.c : a.j < b.j);
+    };
+    std::sort(keys.begin(), keys.end(), before);
+    // Whether other differs from name at k alone (two keys may meet by chance).
+    auto differs_at_only = [](const std::string& name, const std::string& other, std::size_t k) {
+        if (other.size() != name.size() || other[k] == name[k]) {
+            return false;
+        }
+        for (std::size_t p = 0; p < name.size(); ++p) {
+            if (p != k && other[p] != name[p]) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    std::vector<detail_match> matches;
+    for (int i = 0; i < pm->n_models; ++i) {
+        submodel_def& sm = pm->submodel[static_cast<std::size_t>(i)];
+        sm.num_details = 0;
+        std::fill(std::begin(sm.details), std::end(sm.details), -1);
+        const std::string name = sm.lod0_name[0] != '\0' ? sm.lod0_name : sm.name;
+        if (debris[static_cast<std::size_t>(i)]) {
+            // Damaged from here on, also for the submodels after it.
+            sm.is_damaged = true;
+            restricted[static_cast<std::size_t>(i)] = 1;
+        }
+
+        // Every other submodel whose name differs from i's at exactly one
+        // position: in one group of one key, with another character there.
+        matches.clear();
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            const std::uint64_t key = key_of(name, k);
+            auto at = std::lower_bound(keys.begin(), keys.end(), keyed{key, CHAR_MIN, INT_MIN}, before);
+            const int ci = std::tolower(static_cast<unsigned char>(name[k])) - 'a';
+            while (at != keys.end() && at->key == key) {
+                if (at->c == name[k]) {
+                    // Names equal to i's: passed by as a whole.
+                    at = std::upper_bound(at, keys.end(), keyed{key, at->c, INT_MAX}, before);
+                    continue;
+                }
+                const keyed entry = *at++;
+                const int j = entry.j;
+                // Its lod0 name may differ from its own name in one place.
+                if (j != i && differs_at_only(name, names[static_cast<std::size_t>(j)], k)) {
+                    const int cj = std::tolower(static_cast<unsigned char>(entry.c)) - 'a';
+                    int level;
+                    if (restricted[static_cast<std::size_t>(i)] || restricted[static_cast<std::size_t>(j)]) {
+                        if (ci != 0) {
+                            continue;
+                        }
+                        level = cj;
+                    } else {
+                        level = cj - ci;
+                    }
+                    if (level >= 1 && level < MAX_MODEL_DETAIL_LEVELS) {
+                        matches.push_back({j, level});
+                    }
+                }
+            }
+        }
+        // In the submodels' order, the last of a level holding it.
+        std::sort(matches.begin(), matches.end(),
+                  [](const detail_match& a, const detail_match& b) { return a.j < b.j; });
+        for (const detail_match& match : matches) {
+            sm.details[match.level - 1] = match.j;
+            sm.num_details = std::max(sm.num_details, match.level);
+            log_printf("Submodel '%s' is detail level %d of '%s'\n", names[static_cast<std::size_t>(match.j)].c_str(),
+                       match.level, name.c_str());
+        }
+        for (int level = 0; level < sm.num_details; ++level) {
+            if (sm.details[level] == -1) {
+                sm.num_details = 0;
+                break;
+            }
+        }
+    }
+}
+
+// ---- The plain searches ----
+
+namespace
+{
+
+bool model_is_debris_object_reference(const polygon_model* pm, int submodel)
+{
+    for (int k = 0; k < pm->num_debris_objects; ++k) {
+        if (pm->debris_objects[k] == submodel) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Submodel i's "-destroyed" version replaces it when destroyed.
+void model_find_replacements_reference(polygon_model* pm)
+{
+    for (submodel_def& sm : pm->submodel) {
+        sm.replacement = -1;
+        sm.replaces = -1;
+    }
+    for (int i = 0; i < pm->n_models; ++i) {
+        const std::string destroyed = std::string(pm->submodel[i].name) + "-destroyed";
+        for (int j = 0; j < pm->n_models; ++j) {
+            if (stricmp_ascii(pm->submodel[j].name, destroyed.c_str()) == 0) {
+                pm->submodel[i].replacement = j;
+            }
+        }
+        const int replacement = pm->submodel[i].replacement;
+        if (replacement >= 0) {
+            pm->submodel[replacement].replaces = i;
+        }
+    }
+}
+
+// A submodel named "debris-" + the name of i breaks off i as a live piece and
+// leaves the tree.
+bool model_find_live_debris_reference(polygon_model* pm)
+{
+    for (int i = 0; i < pm->n_models; ++i) {
+        submodel_def& sm = pm->submodel[i];
+        const std::string debris_name = std::string("debris-") + sm.name;
+        for (int j = 0; j < pm->n_models; ++j) {
+            submodel_def& piece = pm->submodel[j];
+            if (std::strstr(piece.name, debris_name.c_str()) == nullptr) {
+                continue;
+            }
+            log_printf("Found live debris model for '%s'\n", sm.name);
+            if (sm.num_live_debris >= MAX_LIVE_DEBRIS) {
+                report_warning(
+                    LOCATION,
+                    "Submodel '%s' of model '%s' has more than %d live debris pieces; the model is not loaded.\n",
+                    sm.name, pm->filename, MAX_LIVE_DEBRIS);
+                return false;
+            }
+            sm.live_debris[sm.num_live_debris++] = j;
+            piece.is_live_debris = true;
+            piece.parent = -1;
+        }
+    }
+    return true;
+}
+
+// Lower-detail versions: names that differ from i's in one letter, the
+// letter giving the level ("turret01a" has "turret01b" as level 1).
+void model_find_detail_versions_reference(polygon_model* pm)
+{
+    for (int i = 0; i < pm->n_models; ++i) {
+        submodel_def& sm = pm->submodel[i];
+        sm.num_details = 0;
+        std::fill(std::begin(sm.details), std::end(sm.details), -1);
+        const char* name = sm.lod0_name[0] != '\0' ? sm.lod0_name : sm.name;
+        const std::size_t length = std::strlen(name);
+
+        if (model_is_debris_object_reference(pm, i)) {
+            sm.is_damaged = true;
+        }
+
+        for (int j = 0; j < pm->n_models; ++j) {
+            const submodel_def& other = pm->submodel[j];
+            if (j == i || std::strlen(other.name) != length) {
+                continue;
+            }
+            int differences = 0;
+            std::size_t position = 0;
+            for (std::size_t k = 0; k < length; ++k) {
+                if (name[k] != other.name[k]) {
+                    ++differences;
+                    position = k;
+                }
+            }
+            if (differences != 1) {
+                continue;
+            }
+            const int ci = std::tolower(static_cast<unsigned char>(name[position])) - 'a';
+            const int cj = std::tolower(static_cast<unsigned char>(other.name[position])) - 'a';
+            int level;
+            if (sm.parent >= 0 || other.parent >= 0 || sm.is_damaged || other.is_damaged || sm.is_live_debris ||
+                other.is_live_debris) {
+                if (ci != 0) {
+                    continue;
+                }
+                level = cj;
+            } else {
+                level = cj - ci;
+            }
+            if (level >= 1 && level < MAX_MODEL_DETAIL_LEVELS) {
+                sm.details[level - 1] = j;
+                sm.num_details = std::max(sm.num_details, level);
+                log_printf("Submodel '%s' is detail level %d of '%s'\n", other.name, level, name);
+            }
+        }
+        for (int level = 0; level < sm.num_details; ++level) {
+            if (sm.details[level] == -1) {
+                sm.num_details = 0;
+                break;
+            }
+        }
+    }
+}
