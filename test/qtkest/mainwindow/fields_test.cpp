@@ -766,10 +766,13 @@ TEST_F(TypedFields, EveryFieldReachesTheMissionHoweverItsWindowCloses)
                         window->close();
                         break;
                     }
+                    // A window that goes once closed (the waypoint editor)
+                    // may be deleted while the answers settle.
+                    const QPointer<QDialog> stays(dialog);
                     settle([&] { return boxes->done(); });
-                    if (dialog->isVisible()) {
+                    if (stays != nullptr && stays->isVisible()) {
                         ADD_FAILURE() << "the window stayed open";
-                        dialog->reject();
+                        stays->reject();
                     }
                 })) << "no window opened";
                 settle([] { return QApplication::activeModalWidget() == nullptr; });
