@@ -292,9 +292,6 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
         }
         opened += mission_testing::round_trip_opened() ? 1 : 0;
         refused += mission_testing::round_trip_refused() ? 1 : 0;
-        if (std::getenv("SHOW_REFUSALS") != nullptr && mission_testing::round_trip_refused()) {
-            std::printf("REFUSED %s: %s\n", mission.name.c_str(), mission_testing::round_trip_refusal().c_str());
-        }
         if (!fault.empty()) {
             faults.push_back(mission.name + ": " + fault);
         }
@@ -305,7 +302,9 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
     // The generated missions mostly open: a generator that broke them all
     // would prove nothing.
     EXPECT_GT(opened, static_cast<int>(missions.size()) / 2);
-    std::printf("%zu missions, %d opened, %d saves refused\n", missions.size(), opened, refused);
+    RecordProperty("missions", static_cast<int>(missions.size()));
+    RecordProperty("opened", opened);
+    RecordProperty("refused", refused);
 }
 
 // The line (from 1) of text where part first stands.
