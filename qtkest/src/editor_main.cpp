@@ -12,6 +12,7 @@
 #include "globalincs/version.h"
 #include "osapi/callstack.h"
 #include "osapi/dialog_boxes.h"
+#include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "systemvars/systemvars.h"
 
@@ -50,23 +51,6 @@
 namespace mvo {
 namespace kest {
 
-namespace {
-
-void write_stderr(const char* text)
-{
-    std::size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, text, left);
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
-
-} // namespace
-
 // Runs in a process that is already broken: only calls that are safe in a
 // signal handler, no lock and no allocation (the unwinder was loaded at
 // start-up), and no exit processing. The debug log wrote each line through to
@@ -75,9 +59,9 @@ void crash_handler(int signal_number)
 {
     void* frames[CALL_STACK_MAX_FRAMES];
     const int count = backtrace(frames, CALL_STACK_MAX_FRAMES);
-    write_stderr("Stack: ");
+    dialogs_write_stderr("Stack: ");
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    write_stderr("\n");
+    dialogs_write_stderr("\n");
     _exit(signal_number);
 }
 
