@@ -368,6 +368,30 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
          "$Starting Shipname: Nobody",
          {": The start ship names no player start; the editor takes Alpha 1."},
          [] { return Player_start_shipnum == ship_name_lookup("Alpha 1", true); }},
+        {spoilt("$Arrival Location: Near Ship", "$Arrival Location: Nowhere"),
+         "$Arrival Location: Nowhere",
+         {": The ship \"Raider\" names no known arrival location; it arrives from hyperspace."},
+         [] {
+             const ship& raider = Ships[ship_name_lookup("Raider", true)];
+             return raider.arrival_location == 0 && raider.arrival_anchor == -1;
+         }},
+        // A location of no known name reads an anchor, as one near a ship.
+        {spoilt("$Special Ship: 0\n$Arrival Location: Hyperspace",
+                "$Special Ship: 0\n$Arrival Location: Nowhere\n$Arrival Anchor: Courier"),
+         "$Arrival Location: Nowhere",
+         {": The wing \"Beta\" names no known arrival location; it arrives from hyperspace."},
+         [] {
+             const wing& beta = Wings[wing_name_lookup("Beta", true)];
+             return beta.arrival_location == 0 && beta.arrival_anchor == -1;
+         }},
+        {spoilt("$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Ships:",
+                "$Departure Location: Nowhere\n$Departure Anchor: Courier\n$Departure Cue: ( false )\n$Ships:"),
+         "$Departure Location: Nowhere",
+         {": The wing \"Beta\" names no known departure location; it departs to hyperspace."},
+         [] {
+             const wing& beta = Wings[wing_name_lookup("Beta", true)];
+             return beta.departure_location == 0 && beta.departure_anchor == -1;
+         }},
         {spoilt(
              "$Name: Courier\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 40.000000, 20.000000, "
              "0.000000\n$Orientation:\n\t1.000000, 0.000000, 0.000000,\n\t0.000000, 1.000000, 0.000000,\n\t0.000000, "
