@@ -249,14 +249,7 @@ protected:
         cfile_rescan_roots();
     }
 
-    std::string path(const std::string& name)
-    {
-        char full[MAX_PATH_LEN];
-        cfile_default_path(full, sizeof(full), CF_TYPE_MISSIONS, name.c_str());
-        std::string result = full;
-        std::replace(result.begin(), result.end(), '\\', '/');
-        return result;
-    }
+    std::string path(const std::string& name) { return editor_test::mission_file_path(name); }
 
     mvo::kest::Editor editor;
     EditorViewport* view = nullptr;
