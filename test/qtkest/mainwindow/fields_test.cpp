@@ -18,6 +18,7 @@
 #include "mission/missionsave.h"
 
 #include "editor_test_support.h"
+#include "window_on_editor.h"
 
 #include "kest_testing.h"
 #include "wait_until.h"
@@ -45,7 +46,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -417,28 +417,9 @@ private:
     QTimer m_timer;
 };
 
-class TypedFields : public ::testing::Test
+class TypedFields : public mainwindow_test::WindowOnEditor
 {
 protected:
-    void SetUp() override
-    {
-        editor_test::reset_world();
-        QSettings().remove("KestView/recentFiles");
-        window = std::make_unique<KestView>();
-        viewport = editor.createEditorViewport(nullptr);
-        window->setEditor(&editor, viewport);
-        window->onApplicationIdle();
-        editor.initialSetup();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        editor.clearMission();
-        editor_test::reset_world();
-    }
-
-    QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
-
     // The mission as a file would hold it, but the line with the time.
     QStringList saved()
     {
@@ -520,10 +501,6 @@ protected:
         editor.selectCurrentObject(*objects.begin());
     }
 
-    Editor editor;
-    EditorViewport* viewport = nullptr;
-    std::unique_ptr<KestView> window;
-    kest::testing::TempDir dir;
     int raider = -1;
     int courier = -1;
     int patrol = -1;
