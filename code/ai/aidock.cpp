@@ -6,6 +6,7 @@
 #include "ai/aipath.h"
 #include "ai/aiturn.h"
 #include "io/timer.h"
+#include "math/floating.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "model/model_instance.h"
@@ -21,7 +22,6 @@
 #include "ship/ship_subsystems.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 float Ai_frame_throttle = 0.0f;
@@ -258,19 +258,14 @@ bool dock_stay_place(object* docker, const polygon_model* docker_pm, int docker_
     vec3d local_point;
     matrix local_orient;
     ai_dock_model_frame(&local_point, &local_orient, docker_pm, docker_index);
-    // Half a float step past the largest float still rounds to it.
-    constexpr double edge = 0x1.ffffffp127;
     vec3d place;
     for (int i = 0; i < 3; ++i) {
         const double offset = static_cast<double>(goal_orient.rvec.a1d[i]) * local_point.x +
                               static_cast<double>(goal_orient.uvec.a1d[i]) * local_point.y +
                               static_cast<double>(goal_orient.fvec.a1d[i]) * local_point.z;
-        const double at = static_cast<double>(dockee_point.a1d[i]) - offset;
-        if (!(std::fabs(at) < edge)) {
+        if (!fl_from_double(static_cast<double>(dockee_point.a1d[i]) - offset, &place.a1d[i])) {
             return false;
         }
-        place.a1d[i] =
-            std::fabs(at) > static_cast<double>(FLT_MAX) ? (at > 0.0 ? FLT_MAX : -FLT_MAX) : static_cast<float>(at);
     }
     docker->orient = goal_orient;
     docker->pos = place;

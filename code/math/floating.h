@@ -17,6 +17,21 @@ inline bool fl_is_nan(float f)
     return std::isnan(f);
 }
 
+// The float a double rounds to, when a finite float holds it: a double at
+// most half a float step past the largest float rounds to that float. False,
+// out untouched, for a double beyond that or no number, which the plain
+// conversion would leave undefined.
+inline bool fl_from_double(double d, float* out)
+{
+    constexpr double edge = 0x1.ffffffp127;
+    constexpr double largest = 0x1.fffffep127;
+    if (!(std::fabs(d) < edge)) {
+        return false;
+    }
+    *out = std::fabs(d) > largest ? static_cast<float>(std::copysign(largest, d)) : static_cast<float>(d);
+    return true;
+}
+
 inline float fl_radians(float degrees)
 {
     return degrees * ANG_TO_RAD;

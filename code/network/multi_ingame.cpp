@@ -188,7 +188,7 @@ void join_steps(int index)
             multi_obs_attach_object(&np);
             np.flags &= ~NETINFO_FLAG_INGAME_JOIN;
             Netgame.flags &= ~NG_FLAG_INGAME_JOINING_CRITICAL;
-            multi_end_ingame_joining(np);
+            multi_join_update_joining_flag(&np);
         }
         np.join_progress |= INGAME_JOIN_START_SENT;
     }
@@ -351,7 +351,7 @@ void grant_ship(int index, object* objp)
     multi_oo_player_rate_reset(&np);
     multi_ingame_send_ship_request(INGAME_SR_CONFIRM, objp, &np);
     send_player_choice(index, objp->net_signature);
-    multi_end_ingame_joining(np);
+    multi_join_update_joining_flag(&np);
     scoring_mission_init(&np.m_player->stats);
 }
 

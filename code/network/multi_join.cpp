@@ -280,15 +280,16 @@ int check_callsign(const join_request* jr, join_need* need)
     return JOIN_DENY_JR_DUP;
 }
 
-// Whether a participant's in-game join is under way, or a restricted request
-// waits for the game host: the someone-is-joining flag stands for these.
-bool ingame_join_held()
+// Whether a participant's in-game join is under way (but leaving's, a record
+// about to go), or a restricted request waits for the game host: the
+// someone-is-joining flag stands for these.
+bool ingame_join_held(const net_player_record* leaving = nullptr)
 {
     if (Restr_pending != -1) {
         return true;
     }
     for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
+        if (&np != leaving && MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
             return true;
         }
     }
@@ -1145,11 +1146,7 @@ void multi_join_update_joining_flag(const net_player_record* leaving)
     if (!multi_am_master()) {
         return;
     }
-    bool joining = Restr_pending != -1;
-    for (const net_player_record& np : Net_players) {
-        joining = joining || (&np != leaving && MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN));
-    }
-    if (joining) {
+    if (ingame_join_held(leaving)) {
         Netgame.flags |= NG_FLAG_INGAME_JOINING;
     } else {
         Netgame.flags &= ~NG_FLAG_INGAME_JOINING;

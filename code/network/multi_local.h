@@ -78,9 +78,6 @@ void multi_join_reliable_connected(int net_player_num);
 // to go, whose own join no longer counts. Every change of that flag on the
 // master goes through here.
 void multi_join_update_joining_flag(const net_player_record* leaving = nullptr);
-// Master (multi_players.cpp): the participant's in-game join ended; the
-// someone-is-joining flag goes unless another participant still joins.
-void multi_end_ingame_joining(const net_player_record& done);
 
 // The callsign as the lists and messages draw it (multi_callsign.cpp): each
 // character that draws as nothing a blank, no blanks at the ends; empty for

@@ -163,11 +163,6 @@ void replace_game_host()
 
 } // namespace
 
-void multi_end_ingame_joining(const net_player_record& done)
-{
-    multi_join_update_joining_flag(&done);
-}
-
 bool multi_am_master()
 {
     return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
@@ -406,7 +401,7 @@ void multi_remove_player(int net_player_num, int kick_reason)
 
     if (np.flags & NETINFO_FLAG_INGAME_JOIN) {
         Netgame.flags &= ~NG_FLAG_INGAME_JOINING_CRITICAL;
-        multi_end_ingame_joining(np);
+        multi_join_update_joining_flag(&np);
     }
     np.flags &= ~NETINFO_FLAG_CONNECTED;
     if (np.m_player != nullptr) {

@@ -168,18 +168,9 @@ void dialogs_report_string_error(const char* file, int line, const char* code, s
 // program may be in a bad state.
 void dialogs_tell_stderr(const char* text)
 {
-    const char* parts[] = {"\n", text, "\n"};
-    for (const char* part : parts) {
-        std::size_t left = std::strlen(part);
-        while (left > 0) {
-            const ssize_t written = ::write(STDERR_FILENO, part, left);
-            if (written <= 0) {
-                break;
-            }
-            part += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
+    dialogs_write_stderr("\n");
+    dialogs_write_stderr(text);
+    dialogs_write_stderr("\n");
 }
 
 [[noreturn]] void dialogs_abort_with(const char* text)
@@ -196,6 +187,19 @@ void dialogs_warning_va(const char* file, int line, const char* format, va_list 
 }
 
 } // namespace
+
+void dialogs_write_stderr(const char* text)
+{
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, left);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
 
 std::string dialogs_vformat(const char* format, va_list args)
 {

@@ -54,6 +54,10 @@ int show_message_box(int kind, const char* text);
 // Reallocation that reports running out of memory.
 void* mem_realloc_checked(void* block, std::size_t size);
 
+// Writes text to standard error with plain writes and nothing else (no lock,
+// no allocation), for a program in a bad state: a crash handler may call it.
+void dialogs_write_stderr(const char* text);
+
 // printf-style formatting into a string of exactly the needed length (one
 // sizing pass, one formatting pass), so that no report or log line is cut.
 // `args` is left untouched: the function works on its own copies.

@@ -7,6 +7,7 @@
 #include "qrtui/elements/ScrollingTextElement.h"
 #include "qrtui/lua_values.h"
 #include "qrtui/qrtui_local.h"
+#include "qrtui/text_local.h"
 
 #include "globalincs/pstypes.h"
 #include "scripting/scripting.h"
@@ -436,8 +437,7 @@ void Document::SetAttribute(litehtml::element* element, const std::string& name,
     // litehtml reads these again when it styles the element anew: they are
     // held to the bounds of the document's text.
     std::string bounded = value;
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string key = lowered(name);
     if (key == "style") {
         const std::string where = "the style of '" + element_address(element) + "'";
         bounded = m_style_limits.CheckTables(StyleLimits::CheckDeclarations(value, where), where);

@@ -2,6 +2,7 @@
 
 #include "qrtui/IncludeNodeHandler.h"
 #include "qrtui/SoundPlugin.h"
+#include "qrtui/text_local.h"
 #include "qrtui/core.h"
 
 #include "localization/localize.h"
@@ -23,14 +24,6 @@ bool is_space(char c)
 bool is_tag_name_char(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == ':' || c == '.';
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 // The position of "</name" (any case) at or after pos; npos when none.
@@ -74,7 +67,7 @@ StartTag read_start_tag(const std::string& text, std::size_t pos)
     while (pos < text.size() && is_tag_name_char(text[pos])) {
         ++pos;
     }
-    tag.name = lower(text.substr(name_begin, pos - name_begin));
+    tag.name = lowered(text.substr(name_begin, pos - name_begin));
     while (pos < text.size()) {
         while (pos < text.size() && is_space(text[pos])) {
             ++pos;
@@ -106,7 +99,7 @@ StartTag read_start_tag(const std::string& text, std::size_t pos)
             ++pos;
             continue;
         }
-        attribute.name = lower(text.substr(attr_begin, pos - attr_begin));
+        attribute.name = lowered(text.substr(attr_begin, pos - attr_begin));
         std::size_t look = pos;
         while (look < text.size() && is_space(text[look])) {
             ++look;
@@ -139,7 +132,7 @@ StartTag read_start_tag(const std::string& text, std::size_t pos)
 
 bool contains_sound_property(const std::string& text)
 {
-    return lower(text).find("-sound") != std::string::npos;
+    return lowered(text).find("-sound") != std::string::npos;
 }
 
 // The names of a class attribute, up to limit; *end is where the first limit
@@ -479,7 +472,7 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
                 ++name_end;
             }
             if (name_end > pos + 2) {
-                const std::string name = lower(text.substr(pos + 2, name_end - pos - 2));
+                const std::string name = lowered(text.substr(pos + 2, name_end - pos - 2));
                 CloseElement(name);
                 // The HTML parser reads the attributes of an end tag, each
                 // compared with those before it, and then drops them.

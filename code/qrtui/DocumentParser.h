@@ -47,7 +47,9 @@ public:
     // compares each attribute with those before it.
     static constexpr std::size_t Max_attributes = 64;
     // The tables of a document have at most StyleLimits::Max_table_cells
-    // cells: the document is cut at the cell that passes it.
+    // cells, the bound the style sheets' tables share: the document is cut at
+    // the cell that passes it.
+
     // A class attribute keeps at most this many names: every class selector
     // looks for its name in the element's list.
     static constexpr std::size_t Max_class_names = 16;

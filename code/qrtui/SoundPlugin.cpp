@@ -3,6 +3,7 @@
 #include "qrtui/Document.h"
 #include "qrtui/Event.h"
 #include "qrtui/rocket_ui.h"
+#include "qrtui/text_local.h"
 
 #include "globalincs/pstypes.h"
 
@@ -17,17 +18,6 @@ const char* const Sound_event_names[8] = {
 SoundPlugin* SoundPlugin::instance = nullptr;
 
 namespace {
-
-std::string trim(const std::string& text)
-{
-    const char* blanks = " \t\n\r";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 class SoundEventListener : public core::EventListener {
 public:
@@ -54,7 +44,7 @@ element_sound_table parseSoundProperty(const std::string& value)
         if (comma == std::string::npos) {
             comma = value.size();
         }
-        const std::string piece = trim(value.substr(start, comma - start));
+        const std::string piece = trimmed(value.substr(start, comma - start));
         start = comma + 1;
         if (piece.empty()) {
             continue;
@@ -85,7 +75,7 @@ element_sound_table parseSoundProperty(const std::string& value)
         if (state.empty()) {
             throw std::runtime_error("State name is empty!");
         }
-        const std::string name = trim(piece.substr(close + 1));
+        const std::string name = trimmed(piece.substr(close + 1));
         const interface_snd_id sound = name.empty() ? interface_snd_id() : gamesnd_iface_lookup_by_file(name.c_str());
         if (!sound.isValid()) {
             throw std::runtime_error("Sound '" + name + "' for state '" + state + "' is invalid!");
@@ -259,10 +249,10 @@ std::string check_sound_properties(const std::string& css)
             }
             if (colon < css.size() && css[colon] == ':') {
                 const std::size_t end = value_end(css, colon + 1);
-                std::string value = trim(css.substr(colon + 1, end - colon - 1));
+                std::string value = trimmed(css.substr(colon + 1, end - colon - 1));
                 const std::size_t important = value.find("!important");
                 if (important != std::string::npos) {
-                    value = trim(value.substr(0, important));
+                    value = trimmed(value.substr(0, important));
                 }
                 bool valid = true;
                 try {

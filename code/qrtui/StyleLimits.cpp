@@ -2,6 +2,7 @@
 
 #include "qrtui/TextureDatabase.h"
 #include "qrtui/core.h"
+#include "qrtui/text_local.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +13,6 @@ namespace qrtui {
 
 namespace {
 
-const char* const Blanks = " \n\r\t";
-
 // What an element that a selector matches costs besides the declarations'
 // bytes: the record of the match and the parse of its declarations.
 constexpr double Match_work = 32.0;
@@ -21,24 +20,6 @@ constexpr double Match_work = 32.0;
 bool is_blank(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t last = text.find_last_not_of(Blanks);
-    return text.substr(first, last - first + 1);
 }
 
 // The position of the bracket that closes the one at pos, counting brackets
@@ -231,7 +212,7 @@ double binomial(double n, int k)
 int sibling_scans(const std::string& selector)
 {
     static const char* const Names[] = {":nth-", "-of-type", ":first-child", ":last-child", ":only-child", ":empty"};
-    const std::string text = lower(selector);
+    const std::string text = lowered(selector);
     int count = 0;
     for (const char* name : Names) {
         for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
@@ -259,7 +240,7 @@ bool is_table_display(const std::string& property, const std::string& value)
     if (property != "display") {
         return false;
     }
-    const std::string shown = lower(trimmed(value));
+    const std::string shown = lowered(trimmed(value));
     return shown.compare(0, 5, "table") == 0 || shown.compare(0, 12, "inline-table") == 0;
 }
 
@@ -529,7 +510,7 @@ struct StyleLimits::Scan {
             if (colon == std::string::npos) {
                 continue;
             }
-            const std::string property = lower(trimmed(text.substr(piece.at, colon - piece.at)));
+            const std::string property = lowered(trimmed(text.substr(piece.at, colon - piece.at)));
             const std::string value = trimmed(text.substr(colon + 1, piece.at + piece.size - colon - 1));
             if (property.empty() || value.empty()) {
                 continue;
@@ -681,8 +662,8 @@ bool StyleLimits::DeclaresTable(const std::string& declarations)
     for (const Span& piece : split(declarations, ";", "", "\"'")) {
         const std::size_t colon = find_in(declarations, ":", piece.at, piece.at + piece.size);
         if (colon != std::string::npos &&
-            is_table_display(lower(trimmed(declarations.substr(piece.at, colon - piece.at))),
-                declarations.substr(colon + 1, piece.at + piece.size - colon - 1))) {
+            is_table_display(lowered(trimmed(declarations.substr(piece.at, colon - piece.at))),
+                             declarations.substr(colon + 1, piece.at + piece.size - colon - 1))) {
             return true;
         }
     }
@@ -697,9 +678,8 @@ std::string StyleLimits::CheckTables(const std::string& declarations, const std:
     std::string text = declarations;
     for (const Span& piece : split(declarations, ";", "", "\"'")) {
         const std::size_t colon = find_in(text, ":", piece.at, piece.at + piece.size);
-        if (colon != std::string::npos &&
-            is_table_display(lower(trimmed(text.substr(piece.at, colon - piece.at))),
-                text.substr(colon + 1, piece.at + piece.size - colon - 1))) {
+        if (colon != std::string::npos && is_table_display(lowered(trimmed(text.substr(piece.at, colon - piece.at))),
+                                                           text.substr(colon + 1, piece.at + piece.size - colon - 1))) {
             blank_out(text, piece.at, piece.at + piece.size);
         }
     }

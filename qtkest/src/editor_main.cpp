@@ -12,6 +12,7 @@
 #include "globalincs/version.h"
 #include "osapi/callstack.h"
 #include "osapi/dialog_boxes.h"
+#include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "systemvars/systemvars.h"
 
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <execinfo.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -50,23 +52,6 @@
 namespace mvo {
 namespace kest {
 
-namespace {
-
-void write_stderr(const char* text)
-{
-    std::size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, text, left);
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
-
-} // namespace
-
 // Runs in a process that is already broken: only calls that are safe in a
 // signal handler, no lock and no allocation (the unwinder was loaded at
 // start-up), and no exit processing. The debug log wrote each line through to
@@ -75,9 +60,9 @@ void crash_handler(int signal_number)
 {
     void* frames[CALL_STACK_MAX_FRAMES];
     const int count = backtrace(frames, CALL_STACK_MAX_FRAMES);
-    write_stderr("Stack: ");
+    dialogs_write_stderr("Stack: ");
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    write_stderr("\n");
+    dialogs_write_stderr("\n");
     _exit(signal_number);
 }
 
@@ -359,16 +344,33 @@ const int* escape_answer(const SDL_MessageBoxData* data)
     return nullptr;
 }
 
+// Shows a box apart from the editor and waits: the installed provider's
+// (provided, when there is one) in a forked child, or here where a quit
+// signal cannot come (no Escape answer, or the signals are not taken); else
+// the box helper's, or here (shown_here) when the helper cannot start.
+int show_box_apart(const std::function<int(int*)>& provided, const BoxRequest& request, const int* escape,
+                   int* button_id, const std::function<int(int*)>& shown_here)
+{
+    if (provided) {
+        if (escape == nullptr || Quit_signal_pipe[0] < 0) {
+            return provided(button_id);
+        }
+        const BoxProcess box = fork_box_provider(provided);
+        return box.pid < 0 ? provided(button_id) : wait_for_box(box, escape, button_id);
+    }
+    const BoxProcess box = start_box_helper(request);
+    if (box.pid < 0) {
+        log_printf("The box helper could not be started: the editor shows the box itself\n");
+        return shown_here(button_id);
+    }
+    return wait_for_box(box, escape, button_id);
+}
+
 int show_engine_box(const SDL_MessageBoxData* data, int* button_id)
 {
-    const int* escape = escape_answer(data);
+    std::function<int(int*)> provided;
     if (Engine_box_shower.show_box != nullptr) {
-        const auto show = [data](int* chosen) { return Engine_box_shower.show_box(data, chosen); };
-        if (escape == nullptr || Quit_signal_pipe[0] < 0) {
-            return show(button_id);
-        }
-        const BoxProcess box = fork_box_provider(show);
-        return box.pid < 0 ? show(button_id) : wait_for_box(box, escape, button_id);
+        provided = [data](int* chosen) { return Engine_box_shower.show_box(data, chosen); };
     }
     BoxRequest request;
     request.flags = data->flags;
@@ -378,38 +380,27 @@ int show_engine_box(const SDL_MessageBoxData* data, int* button_id)
         const SDL_MessageBoxButtonData& button = data->buttons[i];
         request.buttons.push_back({button.flags, button.buttonid, button.text != nullptr ? button.text : ""});
     }
-    const BoxProcess box = start_box_helper(request);
-    if (box.pid < 0) {
-        log_printf("The box helper could not be started: the editor shows the box itself\n");
-        return SDL_ShowMessageBox(data, button_id);
-    }
-    return wait_for_box(box, escape, button_id);
+    return show_box_apart(provided, request, escape_answer(data), button_id,
+                          [data](int* chosen) { return SDL_ShowMessageBox(data, chosen); });
 }
 
 // The editor's windows are Qt's: the engine's boxes have no parent window.
+// A quit signal answers the box as its OK does.
 int show_engine_simple_box(Uint32 flags, const char* title, const char* text, SDL_Window* parent)
 {
     static const int ok_answer = 0;
-    int unused = 0;
+    std::function<int(int*)> provided;
     if (Engine_box_shower.show_simple_box != nullptr) {
-        const auto show = [=](int*) { return Engine_box_shower.show_simple_box(flags, title, text, parent); };
-        if (Quit_signal_pipe[0] < 0) {
-            return show(&unused);
-        }
-        const BoxProcess box = fork_box_provider(show);
-        return box.pid < 0 ? show(&unused) : wait_for_box(box, &ok_answer, &unused);
+        provided = [=](int*) { return Engine_box_shower.show_simple_box(flags, title, text, parent); };
     }
     BoxRequest request;
     request.simple = true;
     request.flags = flags;
     request.title = title != nullptr ? title : "";
     request.message = text != nullptr ? text : "";
-    const BoxProcess box = start_box_helper(request);
-    if (box.pid < 0) {
-        log_printf("The box helper could not be started: the editor shows the box itself\n");
-        return SDL_ShowSimpleMessageBox(flags, title, text, parent);
-    }
-    return wait_for_box(box, &ok_answer, &unused);
+    int unused = 0;
+    return show_box_apart(provided, request, &ok_answer, &unused,
+                          [=](int*) { return SDL_ShowSimpleMessageBox(flags, title, text, parent); });
 }
 
 // ---- Quitting ----

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using math_test::matrix_near;
@@ -157,6 +158,36 @@ TEST(VecmatCompare, ParallelFiniteAndMatrixChecks)
     matrix turned;
     vm_matrix_from_pitch(&turned, 0.01f);
     EXPECT_TRUE(vm_matrices_differ(&vmd_identity_matrix, &turned));
+}
+
+// A double goes to a float only where a finite float holds it: up to half a
+// float step past the largest float it rounds to that float, and the rest is
+// refused with the float left as it was.
+TEST(FloatFromDouble, TakesWhatAFiniteFloatHoldsAndRefusesTheRest)
+{
+    const float largest = std::numeric_limits<float>::max();
+    const struct {
+        double in;
+        bool taken;
+        float out;
+    } cases[] = {
+        {1.5, true, 1.5f},
+        {-0.1, true, -0.1f},
+        {1e-50, true, 0.0f},
+        {static_cast<double>(largest), true, largest},
+        {0x1.fffffefffffffp127, true, largest},
+        {-0x1.fffffefffffffp127, true, -largest},
+        {0x1.ffffffp127, false, 7.0f},
+        {-1e39, false, 7.0f},
+        {std::numeric_limits<double>::infinity(), false, 7.0f},
+        {std::numeric_limits<double>::quiet_NaN(), false, 7.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        float out = 7.0f;
+        EXPECT_EQ(fl_from_double(c.in, &out), c.taken);
+        EXPECT_EQ(out, c.out);
+    }
 }
 
 TEST(VecmatArithmetic, LengthsDistancesAndAverages)

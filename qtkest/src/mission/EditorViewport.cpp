@@ -50,6 +50,18 @@ bool positions_differ(const vec3d& a, const vec3d& b)
     return vm_vec_dist(&a, &b) > 0.005f;
 }
 
+// A box with an OK button through the view's dialog provider, the editor's
+// without one.
+void show_ok_box(const EditorViewport& view, mvo::kest::DialogType type, const std::string& title,
+                 const std::string& text)
+{
+    if (view.dialog_provider != nullptr) {
+        view.dialog_provider->showButtonDialog(type, title, text, {mvo::kest::MessageButton::Ok});
+    } else {
+        view.editor->showButtonDialog(type, title, text, {mvo::kest::MessageButton::Ok});
+    }
+}
+
 bool has_finite_pose(const object& objp)
 {
     return vm_vec_is_finite(&objp.pos) && is_valid_matrix(&objp.orient);
@@ -585,11 +597,12 @@ void EditorViewport::zoomToObject(int obj)
 
 void EditorViewport::showWarning(const std::string& title, const std::string& text)
 {
-    if (dialog_provider != nullptr) {
-        dialog_provider->showButtonDialog(mvo::kest::DialogType::Warning, title, text, {mvo::kest::MessageButton::Ok});
-    } else {
-        editor->showButtonDialog(mvo::kest::DialogType::Warning, title, text, {mvo::kest::MessageButton::Ok});
-    }
+    show_ok_box(*this, mvo::kest::DialogType::Warning, title, text);
+}
+
+void EditorViewport::showError(const char* text)
+{
+    show_ok_box(*this, mvo::kest::DialogType::Error, "Error", text);
 }
 
 void EditorViewport::selectDefaultCreationKind()

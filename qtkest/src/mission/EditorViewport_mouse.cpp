@@ -4,7 +4,6 @@
 #include "mission/EditorViewport.h"
 
 #include "mission/Editor.h"
-#include "mission/IDialogProvider.h"
 #include "mission/places.h"
 #include "mission/util.h"
 
@@ -396,16 +395,6 @@ bool EditorViewport::gridPoint(int x, int y, vec3d* out) const
         return false;
     }
     return toFloat(toPlace(camera_pos) + ray * t, out);
-}
-
-void EditorViewport::showError(const char* text)
-{
-    if (dialog_provider != nullptr) {
-        dialog_provider->showButtonDialog(
-            mvo::kest::DialogType::Error, "Error", text, {mvo::kest::MessageButton::Ok});
-    } else {
-        editor->showButtonDialog(mvo::kest::DialogType::Error, "Error", text, {mvo::kest::MessageButton::Ok});
-    }
 }
 
 int EditorViewport::createObjectAtCursor(int x, int y, int after)

@@ -79,6 +79,34 @@ private:
     const char* m_text;
 };
 
+// The lines of an object's entry, from its "$Name:" line (after the section
+// token when one is given). Each lookup reads the whole text: the entry is
+// found only once a warning names a line of it.
+class entry_lines
+{
+public:
+    entry_lines(const read_lines& lines, const char* name, const char* section = nullptr)
+        : m_lines(lines), m_name(name), m_section(section)
+    {
+    }
+
+    // "Line n: " for the first line of the entry that begins with token,
+    // else nothing.
+    std::string prefix(const char* token)
+    {
+        if (m_start < 0) {
+            m_start = m_lines.find("$Name:", m_name, m_section != nullptr ? m_lines.find(m_section, "") : 1);
+        }
+        return read_lines::prefix(m_start > 0 ? m_lines.find(token, "", m_start) : 0);
+    }
+
+private:
+    const read_lines& m_lines;
+    const char* m_name;
+    const char* m_section;
+    int m_start = -1;
+};
+
 // The forms a value is written in, each with the writer's rule.
 enum class form { Name, Quoted, Line, Text };
 
@@ -214,6 +242,25 @@ void mend_mission_values(const read_lines& lines)
                The_mission.substitute_briefing_music);
 }
 
+// A ship's or a wing's arrival and departure locations of no known name:
+// from and to hyperspace, with no distance or anchor.
+template <typename Record> void mend_locations(entry_lines& entry, const char* kind, const char* name, Record& record)
+{
+    if (record.arrival_location < 0 || record.arrival_location >= MAX_ARRIVAL_NAMES) {
+        report_warning(LOCATION, "%sThe %s \"%s\" names no known arrival location; it arrives from hyperspace.",
+                       entry.prefix("$Arrival Location:").c_str(), kind, name);
+        record.arrival_location = 0;
+        record.arrival_distance = 0;
+        record.arrival_anchor = -1;
+    }
+    if (record.departure_location < 0 || record.departure_location >= MAX_DEPARTURE_NAMES) {
+        report_warning(LOCATION, "%sThe %s \"%s\" names no known departure location; it departs to hyperspace.",
+                       entry.prefix("$Departure Location:").c_str(), kind, name);
+        record.departure_location = 0;
+        record.departure_anchor = -1;
+    }
+}
+
 // Values the reader took as "none" for a name it did not know, where the
 // writer writes what it writes for none: the editor holds that value.
 void mend_unknown_entries(const read_lines& lines)
@@ -250,31 +297,14 @@ void mend_unknown_entries(const read_lines& lines)
         if (shipp.objnum < 0) {
             continue;
         }
-        const int at = lines.find("$Name:", shipp.ship_name);
+        entry_lines entry(lines, shipp.ship_name);
         if (shipp.ai_index >= 0 &&
             (Ai_info[shipp.ai_index].mode < 0 || Ai_info[shipp.ai_index].mode >= MAX_AI_BEHAVIORS)) {
             report_warning(LOCATION, "%sThe ship \"%s\" names no known behaviour; it takes \"None\".",
-                           read_lines::prefix(at > 0 ? lines.find("$AI Behavior:", "", at) : 0).c_str(),
-                           shipp.ship_name);
+                           entry.prefix("$AI Behavior:").c_str(), shipp.ship_name);
             Ai_info[shipp.ai_index].mode = none;
         }
-        if (shipp.arrival_location < 0 || shipp.arrival_location >= MAX_ARRIVAL_NAMES) {
-            report_warning(LOCATION, "%sThe ship \"%s\" names no known arrival location; it arrives from hyperspace.",
-                           read_lines::prefix(at > 0 ? lines.find("$Arrival Location:", "", at) : 0).c_str(),
-                           shipp.ship_name);
-            shipp.arrival_location = 0;
-            shipp.arrival_distance = 0;
-            shipp.arrival_anchor = -1;
-        }
-        if (shipp.departure_location < 0 || shipp.departure_location >= MAX_DEPARTURE_NAMES) {
-            report_warning(LOCATION,
-                           "%sThe ship \"%s\" names no known departure location; it departs to "
-                           "hyperspace.",
-                           read_lines::prefix(at > 0 ? lines.find("$Departure Location:", "", at) : 0).c_str(),
-                           shipp.ship_name);
-            shipp.departure_location = 0;
-            shipp.departure_anchor = -1;
-        }
+        mend_locations(entry, "ship", shipp.ship_name, shipp);
         // A docking the reader dropped (its point named none) leaves no
         // leader either.
         if (shipp.flags[Ship::Ship_Flags::Dock_leader] && Objects[shipp.objnum].dock_list == nullptr) {
@@ -283,23 +313,8 @@ void mend_unknown_entries(const read_lines& lines)
     }
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
-        const int at = lines.find("$Name:", wg.name, lines.find("#Wings", ""));
-        if (wg.arrival_location < 0 || wg.arrival_location >= MAX_ARRIVAL_NAMES) {
-            report_warning(LOCATION, "%sThe wing \"%s\" names no known arrival location; it arrives from hyperspace.",
-                           read_lines::prefix(at > 0 ? lines.find("$Arrival Location:", "", at) : 0).c_str(), wg.name);
-            wg.arrival_location = 0;
-            wg.arrival_distance = 0;
-            wg.arrival_anchor = -1;
-        }
-        if (wg.departure_location < 0 || wg.departure_location >= MAX_DEPARTURE_NAMES) {
-            report_warning(LOCATION,
-                           "%sThe wing \"%s\" names no known departure location; it departs to "
-                           "hyperspace.",
-                           read_lines::prefix(at > 0 ? lines.find("$Departure Location:", "", at) : 0).c_str(),
-                           wg.name);
-            wg.departure_location = 0;
-            wg.departure_anchor = -1;
-        }
+        entry_lines entry(lines, wg.name, "#Wings");
+        mend_locations(entry, "wing", wg.name, wg);
     }
     for (int i = 0; i < Num_reinforcements; ++i) {
         reinforcements& rf = Reinforcements[i];
@@ -535,18 +550,19 @@ void Editor::mendReadValues()
     // are named after the wing, and their list holds the names in quotes.
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
-        const int at = lines.find("$Name:", wg.name, lines.find("#Wings", ""));
+        // Found by the name as read, before it is mended.
+        const std::string read_name = wg.name;
+        entry_lines entry(lines, read_name.c_str(), "#Wings");
         // Quoted first: taking out the quotes may leave blanks at the ends.
         mend_quoted_name(lines, "$Name:", "The wing name", wg.name);
         mend_field(lines, form::Name, "+Squad Logo:", std::string("The squad logo of the wing \"") + wg.name + "\"",
                    wg.squad_logo_file);
         if (wg.wave_count > 0 && (wg.special_ship < 0 || wg.special_ship >= wg.wave_count)) {
-            const int line = at > 0 ? lines.find("$Special Ship:", "", at) : 0;
             report_warning(
                 LOCATION,
                 "%sThe special ship %d of the wing \"%s\" is not one of its %d ships; the editor makes its first ship "
                 "the special one.",
-                read_lines::prefix(line).c_str(), wg.special_ship, wg.name, wg.wave_count);
+                entry.prefix("$Special Ship:").c_str(), wg.special_ship, wg.name, wg.wave_count);
             wg.special_ship = 0;
         }
     }

@@ -142,10 +142,12 @@ bool file_keeps_quoted(const char* name)
     return std::strpbrk(name, "\"\r\n") == nullptr;
 }
 
-std::string file_text_problem(const char* text, const char* end_marker, bool quoted)
+namespace
 {
-    std::string out = text;
-    lcl_escape_text(out);
+
+// file_text_problem of the text in its file form, escaped already.
+std::string escaped_text_problem(const std::string& out, const char* end_marker, bool quoted)
+{
     if (end_marker != nullptr && find_substring_nocase(out.c_str(), end_marker) != nullptr) {
         return std::string("a text holds \"") + end_marker + "\", which a mission file cannot hold";
     }
@@ -157,6 +159,15 @@ std::string file_text_problem(const char* text, const char* end_marker, bool quo
         return "a text holds \"!*\", which a mission file cannot hold";
     }
     return std::string();
+}
+
+} // namespace
+
+std::string file_text_problem(const char* text, const char* end_marker, bool quoted)
+{
+    std::string out = text;
+    lcl_escape_text(out);
+    return escaped_text_problem(out, end_marker, quoted);
 }
 
 std::string file_kept_name(const char* name)
@@ -532,7 +543,7 @@ std::string MissionWriter::fileText(const char* text, const char* end_marker, bo
 {
     std::string out = text;
     lcl_escape_text(out);
-    const std::string problem = file_text_problem(text, end_marker, quoted);
+    const std::string problem = escaped_text_problem(out, end_marker, quoted);
     if (!problem.empty()) {
         refuseSave(problem + ": " + save_excerpt(text));
     }

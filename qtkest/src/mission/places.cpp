@@ -1,35 +1,14 @@
 #include "mission/places.h"
 
+#include "math/floating.h"
 #include "render/3d.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace mvo
 {
 namespace kest
 {
-
-namespace
-{
-
-// A double at most half a float step past the largest float rounds to it;
-// one past that is refused before the narrowing, which would be undefined.
-bool narrow(double d, float* out)
-{
-    constexpr double edge = 0x1.ffffffp127;
-    if (!(std::fabs(d) < edge)) {
-        return false;
-    }
-    if (std::fabs(d) > static_cast<double>(FLT_MAX)) {
-        *out = d > 0.0 ? FLT_MAX : -FLT_MAX;
-    } else {
-        *out = static_cast<float>(d);
-    }
-    return true;
-}
-
-} // namespace
 
 double length(const Place& p)
 {
@@ -39,7 +18,7 @@ double length(const Place& p)
 bool toFloat(const Place& p, vec3d* out)
 {
     vec3d v;
-    if (!narrow(p.x, &v.x) || !narrow(p.y, &v.y) || !narrow(p.z, &v.z)) {
+    if (!fl_from_double(p.x, &v.x) || !fl_from_double(p.y, &v.y) || !fl_from_double(p.z, &v.z)) {
         return false;
     }
     *out = v;

@@ -18,8 +18,10 @@
 #include "mission/missionsave.h"
 
 #include "editor_test_support.h"
+#include "window_on_editor.h"
 
 #include "kest_testing.h"
+#include "typing.h"
 #include "wait_until.h"
 
 #include "object/object.h"
@@ -45,7 +47,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -328,8 +329,6 @@ QString value_for(QDialog* dialog, const Field& field, int number)
 // widget that then has the focus (a tree's item editor for an item).
 QWidget* type_into(QDialog* dialog, const Field& field, const QString& value)
 {
-    dialog->activateWindow();
-    QApplication::setActiveWindow(dialog);
     QWidget* typing = nullptr;
     if (is_item(field.kind)) {
         auto* tree = dialog->findChild<QTreeWidget*>(field.name);
@@ -337,29 +336,14 @@ QWidget* type_into(QDialog* dialog, const Field& field, const QString& value)
         if (item == nullptr) {
             return nullptr;
         }
-        tree->setFocus(Qt::OtherFocusReason);
-        tree->setCurrentItem(item);
-        tree->editItem(item, 0);
-        typing = QApplication::focusWidget();
+        typing = kest::testing::focus_to_type(dialog, tree, item);
     } else {
-        typing = dialog->findChild<QWidget*>(field.name);
-        typing->setFocus(Qt::OtherFocusReason);
+        typing = kest::testing::focus_to_type(dialog, dialog->findChild<QWidget*>(field.name));
     }
     if (typing == nullptr) {
         return nullptr;
     }
-    if (auto* edit = qobject_cast<QLineEdit*>(typing)) {
-        edit->selectAll();
-    } else if (auto* combo = qobject_cast<QComboBox*>(typing)) {
-        combo->lineEdit()->selectAll();
-    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(typing)) {
-        spin->selectAll();
-    } else if (auto* text = qobject_cast<QPlainTextEdit*>(typing)) {
-        text->selectAll();
-    } else if (auto* text = qobject_cast<QTextEdit*>(typing)) {
-        text->selectAll();
-    }
-    QTest::keyClicks(typing, value);
+    kest::testing::type_over(typing, value);
     return typing;
 }
 
@@ -417,28 +401,9 @@ private:
     QTimer m_timer;
 };
 
-class TypedFields : public ::testing::Test
+class TypedFields : public mainwindow_test::WindowOnEditor
 {
 protected:
-    void SetUp() override
-    {
-        editor_test::reset_world();
-        QSettings().remove("KestView/recentFiles");
-        window = std::make_unique<KestView>();
-        viewport = editor.createEditorViewport(nullptr);
-        window->setEditor(&editor, viewport);
-        window->onApplicationIdle();
-        editor.initialSetup();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        editor.clearMission();
-        editor_test::reset_world();
-    }
-
-    QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
-
     // The mission as a file would hold it, but the line with the time.
     QStringList saved()
     {
@@ -520,10 +485,6 @@ protected:
         editor.selectCurrentObject(*objects.begin());
     }
 
-    Editor editor;
-    EditorViewport* viewport = nullptr;
-    std::unique_ptr<KestView> window;
-    kest::testing::TempDir dir;
     int raider = -1;
     int courier = -1;
     int patrol = -1;

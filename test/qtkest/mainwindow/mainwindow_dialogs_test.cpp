@@ -11,6 +11,7 @@
 
 #include "editor_test_support.h"
 #include "modal_script.h"
+#include "window_on_editor.h"
 
 #include "kest_testing.h"
 
@@ -32,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -46,27 +46,14 @@ using mvo::kest::KestView;
 
 namespace {
 
-class MenuDialogs : public ::testing::Test {
+class MenuDialogs : public mainwindow_test::WindowOnEditor
+{
 protected:
     void SetUp() override
     {
-        editor_test::reset_world();
-        QSettings().remove("KestView/recentFiles");
-        window = std::make_unique<KestView>();
-        viewport = editor.createEditorViewport(nullptr);
-        window->setEditor(&editor, viewport);
-        window->onApplicationIdle();
-        editor.initialSetup();
+        WindowOnEditor::SetUp();
         window->setWindowModified(false);
     }
-    void TearDown() override
-    {
-        window.reset();
-        editor.clearMission();
-        editor_test::reset_world();
-    }
-
-    QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
 
     // Save As into the test's folder; the file's lines.
     QStringList saveAs(const char* name)
@@ -89,11 +76,6 @@ protected:
         EXPECT_TRUE(script.done());
         EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
     }
-
-    Editor editor;
-    EditorViewport* viewport = nullptr;
-    std::unique_ptr<KestView> window;
-    kest::testing::TempDir dir;
 };
 
 template <typename T>

@@ -10,6 +10,7 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "gamesnd/eventmusic.h"
 #include "graphics/2d.h"
@@ -94,6 +95,15 @@ kest::testing::GrRecorder& recorder()
 std::string sample_game_path()
 {
     return Sample_tables->folder.path();
+}
+
+std::string mission_file_path(const std::string& name)
+{
+    char full[MAX_PATH_LEN];
+    cfile_default_path(full, sizeof(full), CF_TYPE_MISSIONS, name.c_str());
+    std::string result = full;
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
 }
 
 void stop_sample_tables()

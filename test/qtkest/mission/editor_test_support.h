@@ -31,6 +31,9 @@ void stop_sample_tables();
 kest::testing::GrRecorder& recorder();
 // The game folder holding the sample data.
 std::string sample_game_path();
+// The full path, with slashes, of a file of the missions folder where the
+// editor saves.
+std::string mission_file_path(const std::string& name);
 
 // Empties the object table, the ship records and wings, and the waypoint
 // paths.

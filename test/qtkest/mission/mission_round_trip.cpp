@@ -25,7 +25,6 @@ using mvo::kest::MissionWriter;
 
 bool Opened = false;
 bool Refused = false;
-std::string Refusal;
 
 // Answers Ok (else Yes) to every box and keeps the titles and texts.
 class answering_provider : public mvo::kest::IDialogProvider {
@@ -108,16 +107,10 @@ bool round_trip_refused()
     return Refused;
 }
 
-std::string round_trip_refusal()
-{
-    return Refusal;
-}
-
 std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name, const std::string& copy)
 {
     Opened = false;
     Refused = false;
-    Refusal.clear();
     // The check's boxes go to a view's provider; the first view takes them.
     EditorViewport* view =
         editor.getViewports().empty() ? editor.createEditorViewport(nullptr) : editor.getViewports()[0].get();
@@ -141,7 +134,6 @@ std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name,
         view->dialog_provider = provider;
         if (result != 0) {
             Refused = true;
-            Refusal = writer.failureText();
             if (const std::string fault = refusal_fault(writer); !fault.empty()) {
                 return fault;
             }

@@ -28,7 +28,5 @@ std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name,
 // was refused.
 bool round_trip_opened();
 bool round_trip_refused();
-// Why the last refused save was refused; empty when none was.
-std::string round_trip_refusal();
 
 } // namespace mission_testing

@@ -249,14 +249,7 @@ protected:
         cfile_rescan_roots();
     }
 
-    std::string path(const std::string& name)
-    {
-        char full[MAX_PATH_LEN];
-        cfile_default_path(full, sizeof(full), CF_TYPE_MISSIONS, name.c_str());
-        std::string result = full;
-        std::replace(result.begin(), result.end(), '\\', '/');
-        return result;
-    }
+    std::string path(const std::string& name) { return editor_test::mission_file_path(name); }
 
     mvo::kest::Editor editor;
     EditorViewport* view = nullptr;
@@ -292,9 +285,6 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
         }
         opened += mission_testing::round_trip_opened() ? 1 : 0;
         refused += mission_testing::round_trip_refused() ? 1 : 0;
-        if (std::getenv("SHOW_REFUSALS") != nullptr && mission_testing::round_trip_refused()) {
-            std::printf("REFUSED %s: %s\n", mission.name.c_str(), mission_testing::round_trip_refusal().c_str());
-        }
         if (!fault.empty()) {
             faults.push_back(mission.name + ": " + fault);
         }
@@ -305,7 +295,9 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
     // The generated missions mostly open: a generator that broke them all
     // would prove nothing.
     EXPECT_GT(opened, static_cast<int>(missions.size()) / 2);
-    std::printf("%zu missions, %d opened, %d saves refused\n", missions.size(), opened, refused);
+    RecordProperty("missions", static_cast<int>(missions.size()));
+    RecordProperty("opened", opened);
+    RecordProperty("refused", refused);
 }
 
 // The line (from 1) of text where part first stands.
@@ -369,6 +361,30 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
          "$Starting Shipname: Nobody",
          {": The start ship names no player start; the editor takes Alpha 1."},
          [] { return Player_start_shipnum == ship_name_lookup("Alpha 1", true); }},
+        {spoilt("$Arrival Location: Near Ship", "$Arrival Location: Nowhere"),
+         "$Arrival Location: Nowhere",
+         {": The ship \"Raider\" names no known arrival location; it arrives from hyperspace."},
+         [] {
+             const ship& raider = Ships[ship_name_lookup("Raider", true)];
+             return raider.arrival_location == 0 && raider.arrival_anchor == -1;
+         }},
+        // A location of no known name reads an anchor, as one near a ship.
+        {spoilt("$Special Ship: 0\n$Arrival Location: Hyperspace",
+                "$Special Ship: 0\n$Arrival Location: Nowhere\n$Arrival Anchor: Courier"),
+         "$Arrival Location: Nowhere",
+         {": The wing \"Beta\" names no known arrival location; it arrives from hyperspace."},
+         [] {
+             const wing& beta = Wings[wing_name_lookup("Beta", true)];
+             return beta.arrival_location == 0 && beta.arrival_anchor == -1;
+         }},
+        {spoilt("$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Ships:",
+                "$Departure Location: Nowhere\n$Departure Anchor: Courier\n$Departure Cue: ( false )\n$Ships:"),
+         "$Departure Location: Nowhere",
+         {": The wing \"Beta\" names no known departure location; it departs to hyperspace."},
+         [] {
+             const wing& beta = Wings[wing_name_lookup("Beta", true)];
+             return beta.departure_location == 0 && beta.departure_anchor == -1;
+         }},
         {spoilt(
              "$Name: Courier\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 40.000000, 20.000000, "
              "0.000000\n$Orientation:\n\t1.000000, 0.000000, 0.000000,\n\t0.000000, 1.000000, 0.000000,\n\t0.000000, "

@@ -242,11 +242,7 @@ protected:
         if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) {
             m_files.push_back(name);
         }
-        char full[MAX_PATH_LEN];
-        cfile_default_path(full, sizeof(full), CF_TYPE_MISSIONS, name.c_str());
-        std::string result = full;
-        std::replace(result.begin(), result.end(), '\\', '/');
-        return result;
+        return editor_test::mission_file_path(name);
     }
     void put(const std::string& name, const std::string& text) { ASSERT_TRUE(kest::testing::write_file(path(name), text)); }
     std::string read(const std::string& name) { return kest::testing::read_file(path(name)); }

@@ -16,6 +16,7 @@
 #include "own_x_server.h"
 #include "x_windows.h"
 #include "test_machine.h"
+#include "typing.h"
 #include "wait_until.h"
 
 #include "jumpnode/jumpnode.h"
@@ -380,26 +381,9 @@ void make_quit_situation(mvo::kest::KestView* view);
 // whether it stayed. An item of a tree is edited in place.
 void type_and_keep_focus(QWidget* dialog, QWidget* field, QTreeWidgetItem* item, const char* text)
 {
-    dialog->activateWindow();
-    QApplication::setActiveWindow(dialog);
-    QWidget* typing = field;
-    if (auto* tree = qobject_cast<QTreeWidget*>(field); tree != nullptr && item != nullptr) {
-        tree->setFocus(Qt::OtherFocusReason);
-        tree->setCurrentItem(item);
-        tree->editItem(item, 0);
-        typing = QApplication::focusWidget();
-    } else {
-        field->setFocus(Qt::OtherFocusReason);
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(typing)) {
-        combo->lineEdit()->selectAll();
-    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(typing)) {
-        spin->selectAll();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(typing)) {
-        edit->selectAll();
-    }
+    QWidget* typing = kest::testing::focus_to_type(dialog, field, item);
     if (typing != nullptr) {
-        QTest::keyClicks(typing, text);
+        kest::testing::type_over(typing, text);
     }
     std::printf("\nFOCUSED %d\n", typing != nullptr && QApplication::focusWidget() == typing ? 1 : 0);
     std::fflush(stdout);

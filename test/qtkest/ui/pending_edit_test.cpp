@@ -4,6 +4,7 @@
 // the text, and a window that stays open gives the field its focus back.
 #include "ui/pending_edit.h"
 
+#include "typing.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -163,14 +164,7 @@ protected:
             ADD_FAILURE() << "the field has not the focus";
             return nullptr;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(typing)) {
-            edit->selectAll();
-        } else if (auto* combo = qobject_cast<QComboBox*>(typing)) {
-            combo->lineEdit()->selectAll();
-        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(typing)) {
-            spin->selectAll();
-        }
-        QTest::keyClicks(typing, "1234");
+        kest::testing::type_over(typing, "1234");
         EXPECT_EQ(QApplication::focusWidget(), typing);
         EXPECT_EQ(window.taken, QString()) << "handed over before leaving the field";
         return widget;

@@ -106,10 +106,7 @@ protected:
     // The mission as saved, but for its time of saving.
     void savedText(std::string& text)
     {
-        char path[MAX_PATH_LEN];
-        cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "untouched.mv2");
-        std::string native = path;
-        std::replace(native.begin(), native.end(), '\\', '/');
+        const std::string native = editor_test::mission_file_path("untouched.mv2");
         {
             MissionWriter writer(view, SaveFormat::Standard);
             ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0) << writer.failureText();
@@ -129,10 +126,7 @@ protected:
     // Saves the mission and opens the saved file again; no box was shown.
     void saveAndReopen()
     {
-        char path[MAX_PATH_LEN];
-        cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "roundtrip.mv2");
-        std::string native = path;
-        std::replace(native.begin(), native.end(), '\\', '/');
+        const std::string native = editor_test::mission_file_path("roundtrip.mv2");
         {
             MissionWriter writer(view, SaveFormat::Standard);
             ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0);
@@ -312,10 +306,7 @@ TEST_F(LogicRoundTrip, TextsTypedInTheEventEditorComeBackOrAreRefused)
                 EXPECT_EQ(f.held(), before);
                 continue;
             }
-            char path[MAX_PATH_LEN];
-            cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "typed.mv2");
-            std::string native = path;
-            std::replace(native.begin(), native.end(), '\\', '/');
+            const std::string native = editor_test::mission_file_path("typed.mv2");
             MissionWriter writer(view, SaveFormat::Standard);
             if (writer.saveMissionFile(native.c_str()) != 0) {
                 EXPECT_FALSE(writer.failureText().empty()) << "refused at the save without a reason";

@@ -190,8 +190,6 @@ TEST_F(SelectionList, AChosenWingReplacesOtherWingsAndPaths)
 
     SelectionDialog dialog(nullptr, view);
     EXPECT_EQ(shown(objects(&dialog)), (QStringList{"Red 1", "Red 2", "Blue 1*", "Lone*", "Nav:1*", "Nav:2*"}));
-    for (const auto& e : dialog.model()->getObjectList()) printf("%s %d %d\n", e.name.c_str(), e.id, e.selected);
-    for (const auto& e : dialog.model()->getWingList()) printf("W %s %d %d\n", e.name.c_str(), e.id, e.selected);
     // The wing list starts with nothing chosen.
     EXPECT_EQ(shown(groups(&dialog)), (QStringList{"Red", "Blue", "Nav"}));
     EXPECT_EQ(groups(&dialog)->item(0)->data(Qt::UserRole + 1).toBool(), true);
