@@ -50,6 +50,24 @@ std::vector<bool> model_debris_marks(const polygon_model* pm)
     return marks;
 }
 
+// Submodel j breaks off sm as a live piece and leaves the tree; false, with
+// a warning, when sm has as many pieces as it may take.
+bool model_add_live_debris(polygon_model* pm, submodel_def& sm, int j)
+{
+    log_printf("Found live debris model for '%s'\n", sm.name);
+    if (sm.num_live_debris >= MAX_LIVE_DEBRIS) {
+        report_warning(LOCATION,
+                       "Submodel '%s' of model '%s' has more than %d live debris pieces; the model is not loaded.\n",
+                       sm.name, pm->filename, MAX_LIVE_DEBRIS);
+        return false;
+    }
+    sm.live_debris[sm.num_live_debris++] = j;
+    submodel_def& piece = pm->submodel[j];
+    piece.is_live_debris = true;
+    piece.parent = -1;
+    return true;
+}
+
 // A detail level found for submodel i: the submodel j and its level.
 struct detail_match {
     int j;
@@ -109,18 +127,9 @@ bool model_find_live_debris(polygon_model* pm)
     for (int i = 0; i < pm->n_models; ++i) {
         submodel_def& sm = pm->submodel[i];
         for (const int j : names[sm.name]) {
-            submodel_def& piece = pm->submodel[j];
-            log_printf("Found live debris model for '%s'\n", sm.name);
-            if (sm.num_live_debris >= MAX_LIVE_DEBRIS) {
-                report_warning(
-                    LOCATION,
-                    "Submodel '%s' of model '%s' has more than %d live debris pieces; the model is not loaded.\n",
-                    sm.name, pm->filename, MAX_LIVE_DEBRIS);
+            if (!model_add_live_debris(pm, sm, j)) {
                 return false;
             }
-            sm.live_debris[sm.num_live_debris++] = j;
-            piece.is_live_debris = true;
-            piece.parent = -1;
         }
     }
     return true;
@@ -300,21 +309,12 @@ bool model_find_live_debris_reference(polygon_model* pm)
         submodel_def& sm = pm->submodel[i];
         const std::string debris_name = std::string("debris-") + sm.name;
         for (int j = 0; j < pm->n_models; ++j) {
-            submodel_def& piece = pm->submodel[j];
-            if (std::strstr(piece.name, debris_name.c_str()) == nullptr) {
+            if (std::strstr(pm->submodel[j].name, debris_name.c_str()) == nullptr) {
                 continue;
             }
-            log_printf("Found live debris model for '%s'\n", sm.name);
-            if (sm.num_live_debris >= MAX_LIVE_DEBRIS) {
-                report_warning(
-                    LOCATION,
-                    "Submodel '%s' of model '%s' has more than %d live debris pieces; the model is not loaded.\n",
-                    sm.name, pm->filename, MAX_LIVE_DEBRIS);
+            if (!model_add_live_debris(pm, sm, j)) {
                 return false;
             }
-            sm.live_debris[sm.num_live_debris++] = j;
-            piece.is_live_debris = true;
-            piece.parent = -1;
         }
     }
     return true;
