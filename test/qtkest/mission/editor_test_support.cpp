@@ -284,4 +284,18 @@ std::vector<std::string> atoms(int node)
     return texts;
 }
 
+void EditorOnView::SetUp()
+{
+    reset_world();
+    view = editor.createEditorViewport(nullptr);
+    view->dialog_provider = &provider;
+    editor.initialSetup();
+}
+
+void EditorOnView::TearDown()
+{
+    editor.clearMission();
+    reset_world();
+}
+
 } // namespace editor_test

@@ -8,6 +8,7 @@
 #include "mission/IDialogProvider.h"
 
 #include <deque>
+#include <gtest/gtest.h>
 #include <QMetaObject>
 #include <memory>
 #include <string>
@@ -96,6 +97,19 @@ public:
 
 private:
     std::vector<QMetaObject::Connection> m_connections;
+};
+
+// An Editor with its view on an empty world, its boxes answered by a
+// FakeDialogProvider; the mission is cleared and the world emptied again
+// after the test.
+class EditorOnView : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    mvo::kest::Editor editor;
+    EditorViewport* view = nullptr;
+    FakeDialogProvider provider;
 };
 
 } // namespace editor_test

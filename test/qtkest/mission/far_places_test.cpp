@@ -520,22 +520,14 @@ TEST_F(FarPlaces, TheOrientationDialogMovesExactlyOrRefusesAMovePastTheRange)
 // files that put one of them (or both) far out or at no finite place or
 // orientation (the reader takes no "nan", but infinity, and a number past
 // the float range as infinity).
-class FarDocks : public ::testing::Test
+class FarDocks : public editor_test::EditorOnView
 {
 protected:
     void SetUp() override
     {
-        editor_test::reset_world();
-        view = editor.createEditorViewport(nullptr);
-        view->dialog_provider = &provider;
-        editor.initialSetup();
+        EditorOnView::SetUp();
         sample = kest::testing::read_file(editor_test::sample_game_path() + "/data/missions/sample.mv2");
         ASSERT_FALSE(sample.empty());
-    }
-    void TearDown() override
-    {
-        editor.clearMission();
-        editor_test::reset_world();
     }
 
     // The sample with the ship's location and orientation lines replaced.
@@ -561,9 +553,6 @@ protected:
         return Objects[Ships[shipnum].objnum];
     }
 
-    mvo::kest::Editor editor;
-    EditorViewport* view = nullptr;
-    editor_test::FakeDialogProvider provider;
     std::string sample;
 };
 

@@ -229,19 +229,11 @@ std::string sample_text(const char* name)
     return kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/" + name);
 }
 
-class MissionRoundTrip : public ::testing::Test {
+class MissionRoundTrip : public editor_test::EditorOnView {
 protected:
-    void SetUp() override
-    {
-        editor_test::reset_world();
-        view = editor.createEditorViewport(nullptr);
-        view->dialog_provider = &provider;
-        editor.initialSetup();
-    }
     void TearDown() override
     {
-        editor.clearMission();
-        editor_test::reset_world();
+        EditorOnView::TearDown();
         for (const std::string& name :
              {std::string("variant.mv2"), std::string("variant-copy.mv2"), std::string("variant-copy.bak")}) {
             ::unlink(path(name).c_str());
@@ -250,10 +242,6 @@ protected:
     }
 
     std::string path(const std::string& name) { return editor_test::mission_file_path(name); }
-
-    mvo::kest::Editor editor;
-    EditorViewport* view = nullptr;
-    editor_test::FakeDialogProvider provider;
 };
 
 TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceToMendIt)

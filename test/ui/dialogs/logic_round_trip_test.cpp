@@ -76,14 +76,11 @@ std::string formula_text(int node)
 }
 
 // The sample mission in the editor, with a player start ship for the writer.
-class LogicRoundTrip : public ::testing::Test {
+class LogicRoundTrip : public editor_test::EditorOnView {
 protected:
     void SetUp() override
     {
-        editor_test::reset_world();
-        view = editor.createEditorViewport(nullptr);
-        view->dialog_provider = &provider;
-        editor.initialSetup();
+        EditorOnView::SetUp();
         cfile_rescan_roots();
         ASSERT_TRUE(editor.loadMission("sample.mv2"));
         int start = -1;
@@ -96,11 +93,6 @@ protected:
             start = Objects[editor_test::make_ship("Alpha 1", OBJ_START)].instance;
         }
         Player_start_shipnum = start;
-    }
-    void TearDown() override
-    {
-        editor.clearMission();
-        editor_test::reset_world();
     }
 
     // The mission as saved, but for its time of saving.
@@ -140,10 +132,6 @@ protected:
         ASSERT_TRUE(reloaded) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
         EXPECT_TRUE(provider.boxes.empty());
     }
-
-    Editor editor;
-    EditorViewport* view = nullptr;
-    editor_test::FakeDialogProvider provider;
 };
 
 TEST_F(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)

@@ -32,14 +32,11 @@ using mvo::kest::dialogs::ShipEditorDialog;
 
 namespace {
 
-class OpenWindowsOnAnotherMission : public ::testing::Test {
+class OpenWindowsOnAnotherMission : public editor_test::EditorOnView {
 protected:
     void SetUp() override
     {
-        editor_test::reset_world();
-        view = editor.createEditorViewport(nullptr);
-        view->dialog_provider = &provider;
-        editor.initialSetup();
+        EditorOnView::SetUp();
         cfile_rescan_roots();
     }
     void TearDown() override
@@ -47,8 +44,7 @@ protected:
         ships.reset();
         events.reset();
         goals.reset();
-        editor.clearMission();
-        editor_test::reset_world();
+        EditorOnView::TearDown();
     }
 
     // The three windows, open over the current mission, each with an edit
@@ -82,9 +78,6 @@ protected:
         EXPECT_LT(ship_name_lookup("Typed Name", true), 0);
     }
 
-    Editor editor;
-    EditorViewport* view = nullptr;
-    editor_test::FakeDialogProvider provider;
     std::unique_ptr<ShipEditorDialog> ships;
     std::unique_ptr<EventEditorDialog> events;
     std::unique_ptr<MissionGoalsDialog> goals;
