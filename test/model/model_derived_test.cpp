@@ -4,6 +4,7 @@
 #include "model/model_local.h"
 
 #include "kest_testing.h"
+#include "work_time.h"
 
 #include <gtest/gtest.h>
 
@@ -281,13 +282,13 @@ TEST(ModelNames, TheNameTablesFindWhatThePlainSearchFinds)
 }
 
 // Thousands of sibling submodels are matched by name in time that grows with
-// their count: ten times as many take about ten times as long (the margin
-// allowed is thirty), where a search of every submodel for each took a
+// their count: ten times as many take about ten times the thread's processor
+// time (the margin allowed is thirty), where a search of every submodel for each took a
 // hundred times.
 TEST(ModelNames, ManySiblingSubmodelsAreMatchedInTimeThatGrowsWithTheirCount)
 {
     auto least_time = [](int count) {
-        auto least = std::chrono::steady_clock::duration::max();
+        auto least = std::chrono::nanoseconds::max();
         for (int run = 0; run < 3; ++run) {
             auto pm = std::make_unique<polygon_model>();
             pm->n_models = count;
@@ -304,11 +305,11 @@ TEST(ModelNames, ManySiblingSubmodelsAreMatchedInTimeThatGrowsWithTheirCount)
                 pm->submodel[static_cast<std::size_t>(i)].parent = i == 0 ? -1 : 0;
             }
             kest::testing::LogCapture log;
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = kest::testing::thread_work_time();
             model_find_replacements(pm.get());
             EXPECT_TRUE(model_find_live_debris(pm.get()));
             model_find_detail_versions(pm.get());
-            least = std::min(least, std::chrono::steady_clock::now() - start);
+            least = std::min(least, kest::testing::thread_work_time() - start);
             EXPECT_EQ(pm->submodel[0].replacement, 2);
             EXPECT_EQ(pm->submodel[4].details[0], 5);
         }

@@ -1,4 +1,5 @@
 #include "sexp_mission_fixture.h"
+#include "work_time.h"
 
 #include "sexp/sexp_check.h"
 #include "sexp/sexp_types.h"
@@ -284,8 +285,8 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
 
 // The docker of a goal call is the receiver of the call around it, which the
 // checker knows as it goes down the formula: a list of goal calls ten times
-// as long takes about ten times as long to check (the margin allowed is
-// thirty). Looked up in the pool instead, each call's docker cost a search of
+// as long takes about ten times the thread's processor time to check (the
+// margin allowed is thirty). Looked up in the pool instead, each call's docker cost a search of
 // the pool for every call before it.
 TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
 {
@@ -298,12 +299,12 @@ TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
         Kest_running = true;
         const int root = read(text);
         EXPECT_GE(root, 0);
-        auto least = std::chrono::steady_clock::duration::max();
+        auto least = std::chrono::nanoseconds::max();
         for (int run = 0; run < 3 && root >= 0; ++run) {
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = kest::testing::thread_work_time();
             int bad_node = -1;
             EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), 0);
-            least = std::min(least, std::chrono::steady_clock::now() - start);
+            least = std::min(least, kest::testing::thread_work_time() - start);
         }
         sexp_nodes_reinit();
         return least;

@@ -1,4 +1,5 @@
 #include "sexp_fixture.h"
+#include "work_time.h"
 
 #include "sexp/operator_codes.h"
 #include "sexp/sexp_argument_readers.h"
@@ -26,7 +27,7 @@ namespace {
 class SexpPool : public sexp_test::PoolTest {
 };
 
-long long milliseconds(std::chrono::steady_clock::duration took)
+long long milliseconds(std::chrono::nanoseconds took)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
 }
@@ -200,6 +201,24 @@ TEST_F(SexpPool, FreeingAnArgumentRelinksItsNeighbours)
     EXPECT_EQ(Sexp_nodes[four].type, SEXP_NOT_USED);
 }
 
+namespace
+{
+
+// The least processor time of a few runs of work on this thread, so that a
+// run slowed by a cold cache or the machine's load does not count.
+std::chrono::nanoseconds least_time_of(const std::function<void()>& work)
+{
+    auto least = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = kest::testing::thread_work_time();
+        work();
+        least = std::min(least, kest::testing::thread_work_time() - start);
+    }
+    return least;
+}
+
+} // namespace
+
 // Freeing unlinks the freed nodes in one pass over the pool, not one pass per
 // node: a long formula (nothing bounds a list's length) is freed in time that
 // grows with its length. Reading it also grows with its length, but does far
@@ -215,54 +234,47 @@ TEST_F(SexpPool, LongFormulasAreFreedFasterThanTheyAreRead)
         text += " 1";
     }
     text += " ) 2 )";
-    const auto read_start = std::chrono::steady_clock::now();
-    const int root = read(text);
-    const auto read_took = std::chrono::steady_clock::now() - read_start;
-    ASSERT_GE(root, 0);
-    const int product = argument(root, 0);
-    const int two = argument(root, 1);
+    const std::string sum_text = text.substr(0, text.size() - 4) + " )";
 
-    const auto free_start = std::chrono::steady_clock::now();
-    EXPECT_EQ(sexp_node_free(product), elements + 2); // the list, "*" and its arguments
-    const auto free_took = std::chrono::steady_clock::now() - free_start;
+    // Each time is the thread's processor time, the least of a few runs,
+    // each on a fresh pool, so that a run the machine slowed does not count.
+    auto read_took = std::chrono::nanoseconds::max();
+    auto free_took = read_took;
+    auto formula_took = read_took;
+    for (int run = 0; run < 3; ++run) {
+        sexp_nodes_reinit();
+        const auto read_start = kest::testing::thread_work_time();
+        const int root = read(text);
+        read_took = std::min(read_took, kest::testing::thread_work_time() - read_start);
+        ASSERT_GE(root, 0);
+        const int product = argument(root, 0);
+        const int two = argument(root, 1);
+
+        const auto free_start = kest::testing::thread_work_time();
+        EXPECT_EQ(sexp_node_free(product), elements + 2); // the list, "*" and its arguments
+        free_took = std::min(free_took, kest::testing::thread_work_time() - free_start);
+        EXPECT_EQ(Sexp_nodes[root].rest, two);
+        EXPECT_EQ(write(root), "( + 2 ) ");
+
+        // The same for a formula's own long list of arguments.
+        const int sum = read(sum_text);
+        ASSERT_GE(sum, 0);
+        const auto formula_start = kest::testing::thread_work_time();
+        EXPECT_EQ(sexp_free_formula(Sexp_nodes[argument(sum, 0)].first), elements + 1);
+        formula_took = std::min(formula_took, kest::testing::thread_work_time() - formula_start);
+        EXPECT_EQ(Sexp_nodes[argument(sum, 0)].first, -1);
+    }
     EXPECT_LT(free_took, read_took) << milliseconds(free_took) << " ms to free, " << milliseconds(read_took)
                                     << " ms to read";
-    EXPECT_EQ(Sexp_nodes[root].rest, two);
-    EXPECT_EQ(write(root), "( + 2 ) ");
-
-    // The same for a formula's own long list of arguments.
-    const int sum = read(text.substr(0, text.size() - 4) + " )");
-    ASSERT_GE(sum, 0);
-    const auto formula_start = std::chrono::steady_clock::now();
-    EXPECT_EQ(sexp_free_formula(Sexp_nodes[argument(sum, 0)].first), elements + 1);
-    const auto formula_took = std::chrono::steady_clock::now() - formula_start;
     EXPECT_LT(formula_took, read_took) << milliseconds(formula_took) << " ms to free, " << milliseconds(read_took)
                                        << " ms to read";
-    EXPECT_EQ(Sexp_nodes[argument(sum, 0)].first, -1);
 }
-
-namespace
-{
-
-// The least time of a few runs of work, so that a run slowed by the machine
-// does not count.
-std::chrono::steady_clock::duration least_time_of(const std::function<void()>& work)
-{
-    auto least = std::chrono::steady_clock::duration::max();
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        least = std::min(least, std::chrono::steady_clock::now() - start);
-    }
-    return least;
-}
-
-} // namespace
 
 // A formula is read, checked, written in both forms, copied, compared and
 // freed in time that grows with its length: one ten times as long takes about
 // ten times as long (work that grows with the square takes a hundred times).
-// Both sizes run in the same test, so the speed of the machine cancels; the
+// Both sizes run in the same test, so the speed of the machine cancels, in
+// the thread's processor time, which the machine's load does not stretch; the
 // margin allowed is thirty times. Each kind of element takes its own way
 // through the reader (atoms, bare operators, the shared "true", nested lists,
 // the one rewrite of an older form, texts the game translates).

@@ -1,5 +1,6 @@
 // Formulas loaded into the tree and stored back, help texts and item icons.
 #include "sexp_tree_fixture.h"
+#include "work_time.h"
 
 #include "sexp/sexp_help.h"
 
@@ -312,7 +313,8 @@ TEST_F(SexpTreeFormula, ABareOperatorGivenArgumentsIsStoredAsACall)
 // Loading, showing and storing a formula takes time that grows with its
 // length: ten times as long takes about ten times as long (the square of the
 // length, a hundred times). Both sizes run in the same test so that the speed
-// of the machine cancels; the margin allowed is thirty times.
+// of the machine cancels, in the thread's processor time, which the machine's
+// load does not stretch; the margin allowed is thirty times.
 TEST_F(SexpTreeFormula, LongFormulasLoadShowAndStoreInTimeThatGrowsWithThem)
 {
     const struct {
@@ -329,12 +331,12 @@ TEST_F(SexpTreeFormula, LongFormulasLoadShowAndStoreInTimeThatGrowsWithThem)
             }
             const int root = read(text + " )");
             EXPECT_GE(root, 0);
-            auto least = std::chrono::steady_clock::duration::max();
+            auto least = std::chrono::nanoseconds::max();
             for (int run = 0; run < 3 && root >= 0; ++run) {
-                const auto start = std::chrono::steady_clock::now();
+                const auto start = kest::testing::thread_work_time();
                 tree->loadFormula(root, "true");
                 const int stored = tree->storeFormula();
-                least = std::min(least, std::chrono::steady_clock::now() - start);
+                least = std::min(least, kest::testing::thread_work_time() - start);
                 EXPECT_EQ(tree->topLevelItem(0)->childCount(), count);
                 sexp_free_formula(stored);
             }
