@@ -357,8 +357,10 @@ QRT_string sexp_variable_reference_text(int node, int mode, bool report)
 {
     const char* text = Sexp_nodes[node].text;
     int index = get_index_sexp_variable_name(text);
-    if (index < 0 && mode == SEXP_DISPLAY_MODE && sexp_is_integer_text(text)) {
-        // A node read in the game holds the variable's index.
+    if (index < 0 && mode == SEXP_DISPLAY_MODE && !Kest_running && sexp_is_integer_text(text)) {
+        // A node read in the game holds the variable's index; one read in
+        // the editor holds the name the file gave, which may be a number
+        // that names no variable.
         const long slot = std::strtol(text, nullptr, 10);
         if (slot >= 0 && slot < MAX_SEXP_VARIABLES && (Sexp_variables[slot].type & SEXP_VARIABLE_SET)) {
             index = static_cast<int>(slot);

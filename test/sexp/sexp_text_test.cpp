@@ -402,6 +402,15 @@ TEST_F(SexpText, DanglingVariableReferencesAreKeptAsReferences)
     const int warnings = warning_count;
     EXPECT_EQ(write(root), "( + @Count[5] \"@Label[]\" ) ");
     EXPECT_EQ(warning_count, warnings + 1);
+
+    // A name that is a number stays a name in the editor, in both forms: it
+    // is not the index of whatever variable stands there now.
+    sexp_add_variable("Alpha 1", "Leader", SEXP_VARIABLE_STRING);
+    ASSERT_EQ(get_index_sexp_variable_name("Leader"), 1);
+    const int numbered = read("( + @1[4] 2 )");
+    ASSERT_GE(numbered, 0);
+    EXPECT_EQ(write(numbered), "( + @1[] 2 ) ");
+    EXPECT_EQ(write(numbered, SEXP_DISPLAY_MODE), "( + @1[] 2 ) ");
 }
 
 TEST_F(SexpTextInGame, VariablesAreReadAsIndices)

@@ -181,7 +181,8 @@ void add_orientation_variants(const std::string& base, const std::string& text, 
     }
 }
 
-// Formulas written with bare operators, where the reader takes a list.
+// Formulas written with bare operators, where the reader takes a list, and
+// other forms the editor reads as they are.
 void add_formula_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
 {
     for (const auto& [from, to] :
@@ -189,7 +190,9 @@ void add_formula_variants(const std::string& base, const std::string& text, std:
                                                           {"( do-nothing )", "do-nothing"},
                                                           {"( false )", "( false true )"},
                                                           {"( true )", "( not ( true ) x )"},
-                                                          {"( has-time-elapsed 30 )", "( has-time-elapsed 1.5 )"}}) {
+                                                          {"( has-time-elapsed 30 )", "( has-time-elapsed 1.5 )"},
+                                                          // A variable named by a number no variable has.
+                                                          {"( has-time-elapsed 30 )", "( has-time-elapsed @1 )"}}) {
         std::string changed = text;
         bool any = false;
         for (std::size_t at = changed.find(from); at != std::string::npos; at = changed.find(from, at + to.size())) {
