@@ -68,6 +68,15 @@ bool model_add_live_debris(polygon_model* pm, submodel_def& sm, int j)
     return true;
 }
 
+// No submodel replaces another when destroyed.
+void model_clear_replacements(polygon_model* pm)
+{
+    for (submodel_def& sm : pm->submodel) {
+        sm.replacement = -1;
+        sm.replaces = -1;
+    }
+}
+
 // A detail level found for submodel i: the submodel j and its level.
 struct detail_match {
     int j;
@@ -78,10 +87,7 @@ struct detail_match {
 
 void model_find_replacements(polygon_model* pm)
 {
-    for (submodel_def& sm : pm->submodel) {
-        sm.replacement = -1;
-        sm.replaces = -1;
-    }
+    model_clear_replacements(pm);
     // The last submodel of each name, without regard to case.
     std::unordered_map<std::string, int> by_name;
     for (int j = 0; j < pm->n_models; ++j) {
@@ -283,10 +289,7 @@ bool model_is_debris_object_reference(const polygon_model* pm, int submodel)
 // Submodel i's "-destroyed" version replaces it when destroyed.
 void model_find_replacements_reference(polygon_model* pm)
 {
-    for (submodel_def& sm : pm->submodel) {
-        sm.replacement = -1;
-        sm.replaces = -1;
-    }
+    model_clear_replacements(pm);
     for (int i = 0; i < pm->n_models; ++i) {
         const std::string destroyed = std::string(pm->submodel[i].name) + "-destroyed";
         for (int j = 0; j < pm->n_models; ++j) {
