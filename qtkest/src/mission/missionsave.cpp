@@ -61,6 +61,45 @@ void save_append_without_cr(std::string& out, const char* begin, const char* end
     }
 }
 
+// The reader cuts each line of a file into chunks of this many characters
+// (carriage returns left out) and ends a ';' comment with its chunk: what
+// follows on a longer line is read.
+constexpr std::size_t Reader_chunk = PARSE_BUF_SIZE - 1;
+
+// Where the reader's chunk that holds raw[at], at the given column of its
+// line, ends: the offset of the line's newline when the chunk reaches it,
+// else that of the next chunk's first character.
+std::size_t reader_chunk_end(const char* raw, std::size_t length, std::size_t at, std::size_t column)
+{
+    std::size_t left = Reader_chunk - column % Reader_chunk;
+    for (std::size_t i = at; i < length; ++i) {
+        if (raw[i] == '\n') {
+            return i;
+        }
+        if (raw[i] == '\r') {
+            continue;
+        }
+        if (left == 0) {
+            return i;
+        }
+        --left;
+    }
+    return length;
+}
+
+// The characters from begin to end the reader keeps on a line (carriage
+// returns left out), up to the first newline.
+std::size_t first_line_length(const char* begin, const char* end)
+{
+    std::size_t count = 0;
+    for (const char* p = begin; p < end && *p != '\n'; ++p) {
+        if (*p != '\r') {
+            ++count;
+        }
+    }
+    return count;
+}
+
 // A text as a failure names it: its first 60 characters.
 std::string save_excerpt(const std::string& text)
 {
@@ -357,6 +396,9 @@ int MissionWriter::composeMission()
     m_raw = 0;
     m_raw_text = nullptr;
     m_out.clear();
+    m_raw_column = {};
+    m_out_line_start = 0;
+    m_out_scanned = 0;
 
     if (retail()) {
         convertSpecialTagsToRetail();
@@ -800,6 +842,10 @@ struct comment_merge {
     bool tab = false;
     CommentMode mode = CommentMode::Outside;
     std::size_t comment_start = 0;
+    // The comment's column on its line, as the reader counts it, and where a
+    // ';' comment ends: at its line's end or its chunk's, whichever is first.
+    std::size_t comment_column = 0;
+    std::size_t comment_end = 0;
     bool first_comment = true;
     bool passed_line_break = false;
     int same_line = 0;
@@ -808,6 +854,7 @@ struct comment_merge {
     // drops after a ';' inside a block comment.
     bool in_quotes = false;
     bool line_dropped = false;
+    std::size_t dropped_end = 0;
 
     void endComment()
     {
@@ -853,14 +900,24 @@ int MissionWriter::copyComments(int newlines)
             break;
         }
         case CommentMode::Skip:
-            if (*at == '\n') {
+            if (m_raw >= merge.comment_end) {
+                // The reader reads what follows the chunk the comment ends.
                 merge.mode = CommentMode::Outside;
-                merge.passed_line_break = true;
+                merge.passed_line_break = *at == '\n';
+                if (*at != '\n') {
+                    continue;
+                }
             }
             break;
         case CommentMode::Line:
         case CommentMode::Newer:
-            mergeLineComment(merge, at);
+            if (m_raw >= merge.comment_end) {
+                const bool line_end = *at == '\n';
+                mergeLineComment(merge, at);
+                if (!line_end) {
+                    continue;
+                }
+            }
             break;
         case CommentMode::Block:
         case CommentMode::Bang:
@@ -898,12 +955,49 @@ void MissionWriter::writeLineBreaks(int count)
     }
 }
 
+std::size_t MissionWriter::rawColumn(std::size_t at)
+{
+    reader_column& c = m_raw_column;
+    if (at < c.pos) {
+        std::size_t start = at;
+        while (start > 0 && Parse_text_raw[start - 1] != '\n') {
+            --start;
+        }
+        c.pos = start;
+        c.stored = 0;
+    }
+    for (; c.pos < at; ++c.pos) {
+        if (Parse_text_raw[c.pos] == '\n') {
+            c.stored = 0;
+        } else if (Parse_text_raw[c.pos] != '\r') {
+            ++c.stored;
+        }
+    }
+    return c.stored;
+}
+
+std::size_t MissionWriter::outputColumn()
+{
+    if (m_out_scanned > m_out.size()) {
+        m_out_scanned = 0;
+        m_out_line_start = 0;
+    }
+    for (; m_out_scanned < m_out.size(); ++m_out_scanned) {
+        if (m_out[m_out_scanned] == '\n') {
+            m_out_line_start = m_out_scanned + 1;
+        }
+    }
+    return m_out.size() - m_out_line_start;
+}
+
 void MissionWriter::beginComment(comment_merge& merge, CommentMode mode)
 {
     if (merge.passed_line_break) {
         write("\n");
     }
     merge.comment_start = m_raw;
+    merge.comment_column = rawColumn(m_raw);
+    merge.comment_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, merge.comment_column);
     merge.mode = mode;
 }
 
@@ -944,6 +1038,7 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
         if (at[1] == '!') {
             // A line the writer makes anew (";! n total"): passed over.
             merge.mode = CommentMode::Skip;
+            merge.comment_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, rawColumn(m_raw));
         } else if (at[1] == ';' && check_version_comment(at, &comment_length, &keep)) {
             if (keep) {
                 // Understood: the token after it is versioned.
@@ -969,19 +1064,25 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
 
 void MissionWriter::mergeLineComment(comment_merge& merge, const char* at)
 {
-    if (*at != '\n') {
-        return;
-    }
+    std::string comment;
+    save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at);
+    const char* tabs = "";
     if (merge.mode == CommentMode::Line) {
         // A comment at the top of the file stands on no token's line.
         if (merge.first_comment && !merge.passed_line_break && !m_out.empty()) {
-            write("\t\t");
+            tabs = "\t\t";
         }
     } else {
         writeLineBreaks(std::max(0, merge.newlines - 2 + merge.same_line));
     }
-    std::string comment;
-    save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at);
+    // The comment ends its line within the reader's chunk, or the rest of it
+    // would be read: one that would not starts a line of its own, where it
+    // fits, as it is no longer than the chunk it came from.
+    if (outputColumn() + std::strlen(tabs) + comment.size() >= Reader_chunk) {
+        write("\n");
+    } else {
+        write("%s", tabs);
+    }
     write("%s\n", comment.c_str());
     merge.endComment();
     merge.same_line = 0;
@@ -994,23 +1095,38 @@ void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
         merge.line_dropped = false;
         return;
     }
+    if (merge.line_dropped && m_raw >= merge.dropped_end) {
+        // The reader's next chunk of the line: the comment goes on there.
+        merge.line_dropped = false;
+    }
     if (merge.line_dropped) {
         return;
     }
     const char close_second = merge.mode == CommentMode::Block ? '/' : '!';
     if (!merge.in_quotes && c == '*' && at[1] == close_second) {
-        if (merge.first_comment && !merge.passed_line_break && !m_out.empty()) {
-            write("\t\t");
-        }
         std::string comment;
         save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at + 2);
+        const std::size_t first = first_line_length(Parse_text_raw + merge.comment_start, at + 2);
+        const char* tabs = merge.first_comment && !merge.passed_line_break && !m_out.empty() ? "\t\t" : "";
+        const std::size_t column = outputColumn() + std::strlen(tabs);
+        if (merge.comment_column % Reader_chunk + first > Reader_chunk || column % Reader_chunk + first > Reader_chunk) {
+            // The first line of the comment crosses one of the reader's
+            // chunks, in the file or where it would be written: it goes at
+            // the place within the chunk it had in the file, so that the
+            // reader ends every part of it where it did.
+            write("\n%s", std::string(merge.comment_column % Reader_chunk, ' ').c_str());
+        } else {
+            write("%s", tabs);
+        }
         write("%s", comment.c_str());
         merge.endComment();
         ++m_raw;
     } else if (c == '"') {
         merge.in_quotes = !merge.in_quotes;
     } else if (!merge.in_quotes && c == ';') {
+        // The reader drops the rest of the chunk, also inside a comment.
         merge.line_dropped = true;
+        merge.dropped_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, rawColumn(m_raw));
     }
 }
 

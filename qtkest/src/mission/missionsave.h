@@ -268,8 +268,20 @@ private:
     // a save: the text changes during a save only through dropVersionedLine,
     // which keeps the count.
     std::size_t rawLength();
+    // The column of the raw text's character at, as the reader counts it on
+    // its line (carriage returns left out), and the column the output has
+    // reached on its last line; both kept up as they move on.
+    std::size_t rawColumn(std::size_t at);
+    std::size_t outputColumn();
 
     std::size_t m_raw = 0;
+    struct reader_column {
+        std::size_t pos = 0;
+        std::size_t stored = 0;
+    };
+    reader_column m_raw_column;
+    std::size_t m_out_line_start = 0;
+    std::size_t m_out_scanned = 0;
     const char* m_raw_text = nullptr;
     std::size_t m_raw_length = 0;
     std::vector<std::string> m_markers;

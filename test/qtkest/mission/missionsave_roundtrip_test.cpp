@@ -205,6 +205,46 @@ void add_formula_variants(const std::string& base, const std::string& text, std:
     }
 }
 
+// The reader reads a line in chunks of 4,095 characters and ends a ';'
+// comment with its chunk, also inside a block comment: a long formula line
+// whose comment ends at a chunk's end, with the formula going on after it.
+void add_chunk_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
+{
+    const std::string from = "$Arrival Cue: ( true )";
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return;
+    }
+    constexpr std::size_t chunk = 4095;
+    // ( and true true ... ) up to column 4000, then the comment to the chunk's end.
+    auto line_with = [&](const std::string& comment, const std::string& after) {
+        std::string line = "$Arrival Cue: ( and";
+        while (line.size() < 4000) {
+            line += " true";
+        }
+        line += " " + comment;
+        line.resize(chunk, 'c');
+        return line + after;
+    };
+    // What follows is longer than a chunk, so that a copy of it as a comment
+    // would be read in part.
+    std::string more;
+    while (more.size() < 2 * chunk) {
+        more += " true";
+    }
+    more += " )";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a ';' comment to a chunk's end", line_with(";", more)},
+        {"a block comment whose ';' drops to a chunk's end", line_with("/* x ;", "*/" + more)},
+        {"a block comment over a chunk's end", line_with("/* x", "x */" + more)},
+    };
+    for (const auto& [what, line] : cases) {
+        std::string changed = text;
+        changed.replace(at, from.size(), line);
+        out.push_back({base + ": " + what, changed});
+    }
+}
+
 std::vector<variant> variants_of(const std::string& base, const std::string& text)
 {
     std::vector<variant> out{{base, text}};
@@ -216,6 +256,7 @@ std::vector<variant> variants_of(const std::string& base, const std::string& tex
     add_single_value_variants(base, text, "$Location:", "1e38, 0, 0", out);
     add_orientation_variants(base, text, out);
     add_formula_variants(base, text, out);
+    add_chunk_variants(base, text, out);
     add_value_variants(base, text, "$Wave Threshold:", {"5", "-1", "2"}, out);
     add_value_variants(base, text, "$Special Ship:", {"3", "-1", "1"}, out);
     add_value_variants(base, text, "+Viewer pos:", {"inf, 0, -inf", "1e38, 1e38, 1e38"}, out);

@@ -481,6 +481,53 @@ TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
     EXPECT_TRUE(contains(compat, ";;MVO 22.0.0;; +Future Token: 5")) << compat;
 }
 
+// The reader reads a line in chunks of 4,095 characters and ends a ';'
+// comment, also one inside a block comment, with its chunk; what follows is
+// read. A comment comes through as the reader read it: no more of a ';'
+// comment than the chunk held, and where it would cross a chunk of its new
+// line, at the same place within a chunk as it stood.
+TEST_F(MissionSave, CommentsOnLongLinesComeThroughAsTheReaderEndedThem)
+{
+    const std::string sample = kest::testing::read_file(editor_test::sample_game_path() + "/data/missions/sample.mv2");
+    const std::string cue = "$Arrival Cue: ( true )";
+    ASSERT_NE(sample.find(cue), std::string::npos);
+    std::string more;
+    while (more.size() < 10000) {
+        more += " true";
+    }
+    more += " )";
+    const std::string filler(94, 'c');
+    const struct {
+        const char* what;
+        std::string comment; // from column 4000 to the chunk's end
+        std::string after;
+        std::string written;
+    } cases[] = {
+        {"line", ";" + filler, more, "\t\t;" + filler + "\n"},
+        {"block with ';'", "/* x ;" + filler.substr(5), "*/" + more, "\n" + std::string(4000, ' ') + "/* x ;" + filler.substr(5) + "*/"},
+        {"block over the chunk", "/* x" + filler.substr(3), "x */" + more, "\n" + std::string(4000, ' ') + "/* x" + filler.substr(3) + "x */"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string line = "$Arrival Cue: ( and";
+        while (line.size() + 5 <= 4000) {
+            line += " true";
+        }
+        line.resize(4000, ' ');
+        line += c.comment;
+        ASSERT_EQ(line.size(), 4095u);
+        std::string text = sample;
+        text.replace(text.find(cue), cue.size(), line + c.after);
+        ASSERT_NO_FATAL_FAILURE(put("long.mv2", text));
+        ASSERT_TRUE(load("long"));
+        ASSERT_EQ(save("out.mv2"), 0);
+        const std::string out = read("out.mv2");
+        EXPECT_TRUE(contains(out, c.written)) << out.substr(0, 2000);
+        EXPECT_FALSE(contains(out, filler + " true")) << out.substr(0, 2000);
+        ASSERT_TRUE(load("out"));
+    }
+}
+
 // An annotation of several lines carries the marker on each of its lines in
 // the compatibility format, so that an older game skips all of it, and reads
 // back whole.
