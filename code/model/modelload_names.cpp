@@ -77,6 +77,15 @@ void model_clear_replacements(polygon_model* pm)
     }
 }
 
+// The detail level a submodel whose name has letter cj where another's has
+// ci is of that other; 0 when none. Submodels in a tree, damaged versions
+// and live debris count only from an "a" (level 0) name.
+int model_detail_level(int ci, int cj, bool restricted)
+{
+    const int level = restricted ? (ci == 0 ? cj : 0) : cj - ci;
+    return level >= 1 && level < MAX_MODEL_DETAIL_LEVELS ? level : 0;
+}
+
 // A detail level found for submodel i: the submodel j and its level.
 struct detail_match {
     int j;
@@ -236,16 +245,9 @@ void model_find_detail_versions(polygon_model* pm)
                 // Its lod0 name may differ from its own name in one place.
                 if (j != i && differs_at_only(name, names[static_cast<std::size_t>(j)], k)) {
                     const int cj = std::tolower(static_cast<unsigned char>(entry.c)) - 'a';
-                    int level;
-                    if (restricted[static_cast<std::size_t>(i)] || restricted[static_cast<std::size_t>(j)]) {
-                        if (ci != 0) {
-                            continue;
-                        }
-                        level = cj;
-                    } else {
-                        level = cj - ci;
-                    }
-                    if (level >= 1 && level < MAX_MODEL_DETAIL_LEVELS) {
+                    const int level = model_detail_level(
+                        ci, cj, restricted[static_cast<std::size_t>(i)] || restricted[static_cast<std::size_t>(j)]);
+                    if (level > 0) {
                         matches.push_back({j, level});
                     }
                 }
@@ -356,17 +358,11 @@ void model_find_detail_versions_reference(polygon_model* pm)
             }
             const int ci = std::tolower(static_cast<unsigned char>(name[position])) - 'a';
             const int cj = std::tolower(static_cast<unsigned char>(other.name[position])) - 'a';
-            int level;
-            if (sm.parent >= 0 || other.parent >= 0 || sm.is_damaged || other.is_damaged || sm.is_live_debris ||
-                other.is_live_debris) {
-                if (ci != 0) {
-                    continue;
-                }
-                level = cj;
-            } else {
-                level = cj - ci;
-            }
-            if (level >= 1 && level < MAX_MODEL_DETAIL_LEVELS) {
+            const int level =
+                model_detail_level(ci, cj,
+                                   sm.parent >= 0 || other.parent >= 0 || sm.is_damaged || other.is_damaged ||
+                                       sm.is_live_debris || other.is_live_debris);
+            if (level > 0) {
                 sm.details[level - 1] = j;
                 sm.num_details = std::max(sm.num_details, level);
                 log_printf("Submodel '%s' is detail level %d of '%s'\n", other.name, level, name);
