@@ -351,6 +351,30 @@ bool sexp_tree_has_quote(int node)
     return false;
 }
 
+// Whether the reader takes an unquoted element written as text whole, as one
+// element: text ends no element and opens no comment or quotation (the
+// reader's blanks and line breaks, ')', ';', "/*", "!*", a double quote), a
+// variable's at sign comes once, and a variable token keeps within the
+// reader's bound.
+bool sexp_bare_token_reads_back(const QRT_string& text)
+{
+    if (text.empty() || (text.size() >= 2 && text[0] == '@' && text[1] == '@')) {
+        return false;
+    }
+    if (text[0] == '@' && text.size() - 1 > static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (sexp_is_separator(c) || c == '\r' || c == '\0' || c == ')' || c == '"' || c == ';' ||
+            ((c == '/' || c == '!') && next == '*')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The text of a variable reference; one that names no variable is written
 // with an empty value (and reported when report is set).
 QRT_string sexp_variable_reference_text(int node, int mode, bool report)
@@ -386,10 +410,24 @@ QRT_string sexp_variable_reference_text(int node, int mode, bool report)
     result += "[";
     result += value;
     result += "]";
-    if (mode != SEXP_DISPLAY_MODE && Sexp_nodes[node].subtype == SEXP_ATOM_STRING) {
-        result = "\"" + result + "\"";
+    if (mode == SEXP_DISPLAY_MODE) {
+        return result + " ";
     }
-    return result + " ";
+    // The reader takes a reference in quotes for a string reference and a
+    // bare one for a number reference, which operators take apart; of the
+    // token it keeps the name alone. A bare reference whose value the reader
+    // would not take whole is written without it, and one whose name it
+    // would not take either goes in quotes, the one form that carries it.
+    if (Sexp_nodes[node].subtype != SEXP_ATOM_STRING) {
+        if (sexp_bare_token_reads_back(result)) {
+            return result + " ";
+        }
+        const QRT_string nameless = QRT_string("@") + name + "[]";
+        if (sexp_bare_token_reads_back(nameless)) {
+            return nameless + " ";
+        }
+    }
+    return "\"" + result + "\" ";
 }
 
 // One atom with its trailing space; report says whether what the text form

@@ -413,6 +413,48 @@ TEST_F(SexpText, DanglingVariableReferencesAreKeptAsReferences)
     EXPECT_EQ(write(numbered, SEXP_DISPLAY_MODE), "( + @1[] 2 ) ");
 }
 
+// A reference comes back from the form it is written in as it was read:
+// the same variable, the same kind (the reader takes a bare reference for a
+// number reference and a quoted one for a string reference, which operators
+// take apart) and the same elements around it, whatever its variable's value
+// holds: blanks, a tab, what opens a comment, what ends an element.
+TEST_F(SexpText, EveryReferenceComesBackFromItsWrittenForm)
+{
+    const std::string values[] = {"Alpha 1", " lead", "trail ", "a\tb", "x;y", "x/*y", "x!*y", "x)y", "x(y",
+                                  "x]y z[", "*/", "@x", "", "-12", "caf\xc3\xa9", std::string(31, 'v')};
+    for (int kind : {SEXP_VARIABLE_STRING, SEXP_VARIABLE_NUMBER}) {
+        for (const std::string& value : values) {
+            for (const char* form : {"@Ref", "\"@Ref\"", "@Ref[old]", "\"@Ref[old one]\""}) {
+                SCOPED_TRACE(std::string(form) + " of \"" + value + "\", kind " + std::to_string(kind));
+                sexp_variables_reset();
+                sexp_add_variable(value.c_str(), "Ref", kind);
+                const int root = read(std::string("( is-destroyed-delay ") + form + " 1 )");
+                ASSERT_GE(root, 0);
+                const int subtype = Sexp_nodes[argument(root, 0)].subtype;
+                const std::string text = write(root);
+                const int again = read(text);
+                ASSERT_GE(again, 0) << text;
+                const int reference = argument(again, 0);
+                ASSERT_GE(reference, 0) << text;
+                EXPECT_TRUE(Sexp_nodes[reference].type & SEXP_FLAG_VARIABLE_REF) << text;
+                EXPECT_STREQ(Sexp_nodes[reference].text, "Ref") << text;
+                EXPECT_EQ(Sexp_nodes[reference].subtype, subtype) << text;
+                ASSERT_GE(argument(again, 1), 0) << text;
+                EXPECT_STREQ(Sexp_nodes[argument(again, 1)].text, "1") << text;
+                EXPECT_EQ(argument(again, 2), -1) << text;
+                EXPECT_EQ(write(again), text);
+            }
+        }
+    }
+    // A bare reference whose value it can carry keeps it in its brackets.
+    sexp_variables_reset();
+    sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER);
+    EXPECT_EQ(write(read("( + @Waves 1 )")), "( + @Waves[3] 1 ) ");
+    sexp_add_variable("Alpha 1", "Leader", SEXP_VARIABLE_STRING);
+    EXPECT_EQ(write(read("( + @Leader 1 )")), "( + @Leader[] 1 ) ");
+    EXPECT_EQ(write(read("( + \"@Leader\" 1 )")), "( + \"@Leader[Alpha 1]\" 1 ) ");
+}
+
 TEST_F(SexpTextInGame, VariablesAreReadAsIndices)
 {
     sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER, 7);
