@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 constexpr float PI = 3.1415927f;
 constexpr float PI2 = 6.2831855f;    // 2 pi
@@ -30,6 +31,23 @@ inline bool fl_from_double(double d, float* out)
     }
     *out = std::fabs(d) > largest ? static_cast<float>(std::copysign(largest, d)) : static_cast<float>(d);
     return true;
+}
+
+// A float cut toward zero to an int, as the cast cuts it within the int
+// range; past an end of the range that end, and 0 for no number, where the
+// cast is undefined. The readers' rule for whole numbers they take from reals.
+inline int fl_cut_to_int(float f)
+{
+    if (std::isnan(f)) {
+        return 0;
+    }
+    if (f >= 2147483648.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (f < -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(f);
 }
 
 inline float fl_radians(float degrees)

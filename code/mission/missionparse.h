@@ -211,6 +211,13 @@ void mission_read_free_text(std::string& text, int kind);
 // The escape words of a free text read another way, turned back in the editor.
 void mission_free_text_turn_back(std::string& text);
 
+// ---- Numbers the reader converts ----
+// What the reader takes a number of the file as, one rule for the reader and
+// for the writers that give the value back: the player's entry delay (16.16
+// seconds) from seconds, and an asteroid field's density from its number.
+fix mission_entry_delay_from_seconds(float seconds);
+int mission_field_density(float value);
+
 // ---- The record and its section ----
 void mission_record_reset(mission* pm);
 void mission_read_info_section(mission* pm, bool basic);

@@ -9,6 +9,7 @@
 #include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "localization/localize.h"
+#include "math/floating.h"
 #include "nebula/neb2.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
@@ -257,6 +258,16 @@ void mission_record_reset(mission* pm)
     pm->cutscene_list.clear();
 }
 
+fix mission_entry_delay_from_seconds(float seconds)
+{
+    return fl_cut_to_int(seconds * 65536.0f);
+}
+
+int mission_field_density(float value)
+{
+    return fl_cut_to_int(value);
+}
+
 namespace {
 
 // Version, name, author, dates, notes and description.
@@ -354,7 +365,7 @@ void info_read_entry_delay_and_viewer()
             report_warning(LOCATION, "+Player Entry Delay: is negative (%f); using 0.", delay);
             delay = 0.0f;
         }
-        Player_entry_delay = static_cast<fix>(delay * 65536.0f);
+        Player_entry_delay = mission_entry_delay_from_seconds(delay);
     }
 
     if (accept_token("+Viewer pos:")) {

@@ -181,7 +181,7 @@ void mission_read_asteroid_fields()
         require_token("$Density:");
         float density = 0.0f;
         read_float_token(&density);
-        field.density = static_cast<int>(density);
+        field.density = mission_field_density(density);
 
         field.field_type = 0;
         if (accept_token("+Field Type:")) {

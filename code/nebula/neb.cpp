@@ -125,10 +125,15 @@ void nebula_init(const char* base_name, const angles* pbh)
     }
 }
 
+float nebula_angle_from_degrees(int degrees)
+{
+    return static_cast<float>(degrees) * DEGREES_TO_RADIANS;
+}
+
 void nebula_init_with_mission_angles(const char* base_name, int pitch, int bank, int heading)
 {
-    const angles a = {static_cast<float>(pitch) * DEGREES_TO_RADIANS, static_cast<float>(bank) * DEGREES_TO_RADIANS,
-        static_cast<float>(heading) * DEGREES_TO_RADIANS};
+    const angles a = {nebula_angle_from_degrees(pitch), nebula_angle_from_degrees(bank),
+        nebula_angle_from_degrees(heading)};
     nebula_init(base_name, &a);
 }
 

@@ -44,6 +44,8 @@ int nebula_load_file(const char* filename);
 void nebula_init(const char* base_name, const angles* pbh);
 // The same with the mission's nebula pitch, bank and heading in degrees.
 void nebula_init_with_mission_angles(const char* base_name, int pitch, int bank, int heading);
+// The angle in radians the reader takes a mission's whole degrees as.
+float nebula_angle_from_degrees(int degrees);
 void nebula_close();
 // The old nebula is not drawn.
 void nebula_draw();

@@ -198,6 +198,9 @@ int read_float_token(float* target, bool optional = false);
 int read_long_token(int* target);
 int read_optional_int(int* target);
 int read_optional_float(float* target);
+// The float the number readers take from the text at p, without moving the
+// parser: the characters it takes, 0 when they are no number.
+int scan_float_text(const char* p, float* value);
 void read_byte_token(ubyte* target);
 void read_int_array(int* array, int count);
 void read_float_array(float* array, int count);

@@ -346,6 +346,11 @@ int read_float_token(float* target, bool optional)
     return result;
 }
 
+int scan_float_text(const char* p, float* value)
+{
+    return readers_scan_float(p, value);
+}
+
 int read_optional_int(int* target)
 {
     return read_int_token(target, true);

@@ -1,6 +1,7 @@
 #include "ship/warp_params.h"
 
 #include "fireball/fireballs.h"
+#include "math/floating.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 
@@ -52,6 +53,11 @@ struct warp_reader {
 
 } // namespace
 
+int warp_milliseconds(float seconds)
+{
+    return fl_cut_to_int(seconds * 1000.0f);
+}
+
 int warp_settings_read(const warp_params* base, int direction, const char* info_type_name, const char* info_name)
 {
     Assertion(info_type_name != nullptr, "info_type_name != nullptr");
@@ -91,13 +97,13 @@ int warp_settings_read(const warp_params* base, int direction, const char* info_
 
     float value = 0.0f;
     if (warp_out && reader.read_positive(reader.token(" engage time:"), &value)) {
-        params.warpout_engage_time = static_cast<int>(value * 1000.0f);
+        params.warpout_engage_time = warp_milliseconds(value);
     }
     if (reader.read_positive(reader.token(" speed:"), &value)) {
         params.speed = value;
     }
     if (reader.read_positive(reader.token(" time:"), &value)) {
-        params.time = static_cast<int>(value * 1000.0f);
+        params.time = warp_milliseconds(value);
     }
     const std::string exp_tag = reader.token(warp_out ? " accel exp:" : " decel exp:");
     if (accept_token(exp_tag.c_str())) {

@@ -44,6 +44,11 @@ struct warp_params {
 // Grows only: an index handed out stays valid for the run.
 extern std::vector<warp_params> Warp_param_table;
 
+// The milliseconds the reader takes a warp time given in seconds as (the
+// float read times 1000, cut): one rule for the reader and for the writers
+// that give it a time back.
+int warp_milliseconds(float seconds);
+
 // Reads one warp-in (direction 1) or warp-out (2) block at the parse
 // position, starting from base (may be null: the defaults), and returns the
 // index of the identical record in Warp_param_table, adding it when new.

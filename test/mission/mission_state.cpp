@@ -57,8 +57,8 @@ public:
     void add(const std::string& key, const char* value) { m_text += key + " = " + (value != nullptr ? value : "") + "\n"; }
     void add(const std::string& key, const std::string& value) { m_text += key + " = " + value + "\n"; }
     void add(const std::string& key, bool value) { add(key, value ? "yes" : "no"); }
-    // Floats as the writer's six decimals give them: a value read back from
-    // those decimals gives the same six again, whatever its last bits.
+    // Floats exactly as the reader took them: nine significant digits tell
+    // every float apart.
     void add(const std::string& key, float value) { add(key, fixed(value)); }
     void add(const std::string& key, const vec3d& v) { add(key, fixed(v.x) + " " + fixed(v.y) + " " + fixed(v.z)); }
     void add(const std::string& key, const matrix& m)
@@ -73,9 +73,9 @@ public:
     static std::string fixed(float value)
     {
         char buffer[64];
-        std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-        // "-0.000000" and "0.000000" are one value.
-        return std::string(buffer) == "-0.000000" ? "0.000000" : buffer;
+        std::snprintf(buffer, sizeof(buffer), "%.9g", static_cast<double>(value));
+        // "-0" and "0" are one value.
+        return std::string(buffer) == "-0" ? "0" : buffer;
     }
 
 private:
@@ -109,7 +109,22 @@ std::string formula(int node)
         blank = false;
         flat += c;
     }
-    return flat;
+    // The text shows a variable reference alike whether the reader took it
+    // for a number or a string, which operators take apart: the kinds follow.
+    std::string kinds;
+    std::vector<int> lists{node};
+    while (!lists.empty()) {
+        int element = lists.back();
+        lists.pop_back();
+        for (; element != -1; element = Sexp_nodes[element].rest) {
+            if (Sexp_nodes[element].first != -1) {
+                lists.push_back(Sexp_nodes[element].first);
+            } else if (Sexp_nodes[element].type & SEXP_FLAG_VARIABLE_REF) {
+                kinds += Sexp_nodes[element].subtype == SEXP_ATOM_STRING ? 's' : 'n';
+            }
+        }
+    }
+    return kinds.empty() ? flat : flat + " {" + kinds + "}";
 }
 
 std::string ship_class_name(int index)
@@ -462,15 +477,16 @@ void add_ship(state_lines& out, int index)
         add_goals(out, s, aip.goals);
     }
     out.add(s + ".cargo", cargo_name(shipp.cargo_index & 0xBF));
-    out.add(s + ".initial", std::to_string(static_cast<int>(obj.phys_info.speed)) + " " +
-                                std::to_string(static_cast<int>(obj.hull_strength)) + " " +
-                                std::to_string(obj.shield_quadrant.empty() ? 0 : static_cast<int>(obj.shield_quadrant[0])));
+    // The editor keeps the file's percentages in floats, of any size.
+    out.add(s + ".initial", state_lines::fixed(obj.phys_info.speed) + " " + state_lines::fixed(obj.hull_strength) +
+                                " " +
+                                state_lines::fixed(obj.shield_quadrant.empty() ? 0.0f : obj.shield_quadrant[0]));
     out.add(s + ".special", std::to_string(shipp.special_hitpoints) + " " + std::to_string(shipp.special_shield));
     add_banks(out, s, shipp.weapons);
     int n = 0;
     for (const ship_subsys* ss = shipp.subsys_list.next; ss != &shipp.subsys_list; ss = ss->next, ++n) {
         const std::string sub = key(s + ".subsystem", n);
-        out.add(sub, std::string(ss->sub_name) + " " + std::to_string(static_cast<int>(ss->current_hits)) + " " +
+        out.add(sub, std::string(ss->sub_name) + " " + state_lines::fixed(ss->current_hits) + " " +
                          cargo_name(ss->cargo_index) + " " + ai_class_name(ss->weapons.ai_class));
         add_banks(out, sub, ss->weapons);
     }
@@ -674,11 +690,16 @@ void add_environment(state_lines& out)
     }
     const asteroid_field& field = Asteroid_field;
     if (field.density != 0) {
+        // A field of debris names a debris type in each slot; any other marks
+        // the asteroid types it uses (-1 for one it does not), whatever the
+        // mark.
+        std::string types;
+        for (int type : field.field_debris_type) {
+            types += std::to_string(field.debris_genre == DG_DEBRIS || type == -1 ? type : 1) + " ";
+        }
         out.add("asteroids", std::to_string(field.density) + " " + std::to_string(field.field_type) + " " +
-                                 std::to_string(field.debris_genre) + " " + std::to_string(field.field_debris_type[0]) + " " +
-                                 std::to_string(field.field_debris_type[1]) + " " + std::to_string(field.field_debris_type[2]) +
-                                 " " + state_lines::fixed(field.speed) + " " +
-                                 std::to_string(field.has_inner_bound));
+                                 std::to_string(field.debris_genre) + " " + types + state_lines::fixed(field.speed) +
+                                 " " + std::to_string(field.has_inner_bound));
         out.add("asteroids.min_bound", field.min_bound);
         out.add("asteroids.max_bound", field.max_bound);
         if (field.has_inner_bound) {

@@ -234,6 +234,9 @@ public slots:
     // special ship outside the wing becomes its first. The wing members
     // are named after their wings here (nameWingMembers).
     void mendReadValues();
+    // What the reader ignored and a save cannot write back ignored takes
+    // what the saved copy reads, with a warning that names its line.
+    void mendIgnoredValues();
 
 private:
     // The ship and every reference to it take the name.

@@ -435,6 +435,7 @@ bool Editor::loadMission(const std::string& filepath)
         }
     }
     mendReadValues();
+    mendIgnoredValues();
     fixTeamLoadouts();
 
     Assert(Mission_palette >= 0);

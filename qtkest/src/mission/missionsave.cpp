@@ -24,9 +24,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string_view>
 
 #include <unistd.h>
@@ -272,6 +274,159 @@ std::string file_kept_text(const char* text, const char* end_marker, bool quoted
     }
     return kept;
 }
+
+// ---- Numbers as the reader takes them ----
+
+namespace {
+
+std::uint32_t save_float_bits(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Whether the reader takes the whole of text for exactly value.
+bool save_reads_back(const char* text, float value)
+{
+    float read = 0.0f;
+    const int taken = scan_float_text(text, &read);
+    return taken > 0 && static_cast<std::size_t>(taken) == std::strlen(text) &&
+           save_float_bits(read) == save_float_bits(value);
+}
+
+// Finite floats in their order as unsigned numbers, and back.
+std::uint32_t save_float_order(float value)
+{
+    const std::uint32_t bits = save_float_bits(value);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+float save_float_at(std::uint32_t order)
+{
+    const std::uint32_t bits = (order & 0x80000000u) != 0 ? order & 0x7FFFFFFFu : ~order;
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The first finite float (in order) that convert takes to at least target
+// (past: one past the largest finite float when none). The conversions the
+// reader makes never fall as the float grows.
+std::uint32_t save_first_float_reaching(int target, int (*convert)(float), bool past)
+{
+    std::uint32_t low = save_float_order(-std::numeric_limits<float>::max());
+    std::uint32_t high = save_float_order(std::numeric_limits<float>::max()) + 1;
+    while (low < high) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        const int taken = convert(save_float_at(mid));
+        if (past ? taken > target : taken >= target) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+} // namespace
+
+std::string file_float_text(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    if (save_reads_back(text, value) || std::isnan(value)) {
+        return text;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (save_reads_back(text, value)) {
+            return text;
+        }
+    }
+    return text;
+}
+
+std::string file_vector_text(const vec3d& v)
+{
+    return file_float_text(v.x) + ", " + file_float_text(v.y) + ", " + file_float_text(v.z);
+}
+
+std::string file_converted_float_text(int target, int (*convert)(float), int min_decimals)
+{
+    const std::uint32_t first = save_first_float_reaching(target, convert, false);
+    const std::uint32_t end = save_first_float_reaching(target, convert, true);
+    if (first >= end) {
+        return std::string();
+    }
+    const float low = save_float_at(first);
+    const float high = save_float_at(end - 1);
+    // The number of the fewest decimals that the reader takes to a float
+    // taken to target, the nearest to the lowest such float, written with
+    // min_decimals where it has fewer.
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const double scaled = static_cast<double>(low) * scale;
+        for (const double candidate : {std::round(scaled), std::ceil(scaled)}) {
+            char text[64];
+            std::snprintf(text, sizeof(text), "%.*f", std::max(decimals, min_decimals), candidate / scale);
+            float read = 0.0f;
+            if (scan_float_text(text, &read) > 0 && save_float_order(read) >= first &&
+                save_float_order(read) <= save_float_order(high) && convert(read) == target) {
+                return text;
+            }
+        }
+    }
+    const std::string text = file_float_text(low);
+    float read = 0.0f;
+    return scan_float_text(text.c_str(), &read) > 0 && convert(read) == target ? text : std::string();
+}
+
+bool file_converted_int(float target, float (*convert)(int), int* out)
+{
+    // The conversions never fall as the whole number grows: the first that
+    // reaches target is the one, when any is.
+    long long low = std::numeric_limits<int>::min();
+    long long high = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+    while (low < high) {
+        const long long mid = low + (high - low) / 2;
+        if (convert(static_cast<int>(mid)) >= target) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    if (low > std::numeric_limits<int>::max() ||
+        save_float_bits(convert(static_cast<int>(low))) != save_float_bits(target)) {
+        return false;
+    }
+    *out = static_cast<int>(low);
+    return true;
+}
+
+namespace {
+
+// format (" %f", "\n%f", " %d", ...) with number in place of its "%f" or "%d".
+std::string save_in_format(const char* format, const std::string& number)
+{
+    const char* at = std::strstr(format, "%f");
+    if (at == nullptr) {
+        at = std::strstr(format, "%d");
+    }
+    Assertion(at != nullptr, "a number's format holds %%f or %%d");
+    if (at == nullptr) {
+        return number;
+    }
+    return std::string(format, at) + number + (at + 2);
+}
+
+// What a refusal names a value by: what, else the token last placed.
+std::string save_value_name(const char* what)
+{
+    return what != nullptr ? what : (Token_found != nullptr ? Token_found : "a value");
+}
+
+} // namespace
 
 MissionWriter::MissionWriter(EditorViewport* viewport, SaveFormat format)
     : m_format(format), m_editor(viewport != nullptr ? viewport->editor : nullptr), m_viewport(viewport)
@@ -665,7 +820,31 @@ int MissionWriter::writeFloat(float value, const char* format, const char* what)
     if (refuseNotANumber(&value, 1, what)) {
         return m_error;
     }
-    return write(format, static_cast<double>(value));
+    return write("%s", save_in_format(format, file_float_text(value)).c_str());
+}
+
+int MissionWriter::writeFloatFor(int value, int (*convert)(float), const char* format, const char* what)
+{
+    // "%d" asks for a whole number where one does, "%f" for six decimals.
+    const std::string text = file_converted_float_text(value, convert, std::strstr(format, "%d") != nullptr ? 0 : 6);
+    if (text.empty()) {
+        return refuseSave("the value of \"" + save_value_name(what) + "\" is " + std::to_string(value) +
+                          ", which the reader takes from no number a mission file can hold");
+    }
+    return write("%s", save_in_format(format, text).c_str());
+}
+
+int MissionWriter::writeIntFor(float value, float (*convert)(int), const char* what)
+{
+    if (refuseNotANumber(&value, 1, what)) {
+        return m_error;
+    }
+    int whole = 0;
+    if (!file_converted_int(value, convert, &whole)) {
+        return refuseSave("the value of \"" + save_value_name(what) + "\" is " + file_float_text(value) +
+                          ", which the reader takes from no whole number");
+    }
+    return writeInt(whole);
 }
 
 int MissionWriter::writeFloatWithin(float value, float low, float high, const char* what)
@@ -684,7 +863,7 @@ int MissionWriter::writeVector(const vec3d& v, const char* what)
     if (refuseNotANumber(v.a1d, 3, what)) {
         return m_error;
     }
-    return write(" %f, %f, %f", v.x, v.y, v.z);
+    return write(" %s", file_vector_text(v).c_str());
 }
 
 int MissionWriter::writeMatrix(const matrix& m, const char* what)
@@ -692,9 +871,9 @@ int MissionWriter::writeMatrix(const matrix& m, const char* what)
     if (refuseNotANumber(m.a1d, 9, what)) {
         return m_error;
     }
-    write("\n\t%f, %f, %f,\n", m.rvec.x, m.rvec.y, m.rvec.z);
-    write("\t%f, %f, %f,\n", m.uvec.x, m.uvec.y, m.uvec.z);
-    return write("\t%f, %f, %f", m.fvec.x, m.fvec.y, m.fvec.z);
+    write("\n\t%s,\n", file_vector_text(m.rvec).c_str());
+    write("\t%s,\n", file_vector_text(m.uvec).c_str());
+    return write("\t%s", file_vector_text(m.fvec).c_str());
 }
 
 int MissionWriter::writeAngles(const angles& a, const char* what)
@@ -703,7 +882,8 @@ int MissionWriter::writeAngles(const angles& a, const char* what)
     if (refuseNotANumber(values, 3, what)) {
         return m_error;
     }
-    return write(" %f %f %f", a.p, a.b, a.h);
+    return write(" %s %s %s", file_float_text(a.p).c_str(), file_float_text(a.b).c_str(),
+                 file_float_text(a.h).c_str());
 }
 
 int MissionWriter::refuseSave(const std::string& reason)
@@ -976,6 +1156,20 @@ std::size_t MissionWriter::rawColumn(std::size_t at)
     return c.stored;
 }
 
+char MissionWriter::rawNext(std::size_t at)
+{
+    if (rawColumn(at) % Reader_chunk == Reader_chunk - 1) {
+        return '\0';
+    }
+    const std::size_t length = rawLength();
+    for (std::size_t i = at + 1; i < length; ++i) {
+        if (Parse_text_raw[i] != '\r') {
+            return Parse_text_raw[i];
+        }
+    }
+    return '\0';
+}
+
 std::size_t MissionWriter::outputColumn()
 {
     if (m_out_scanned > m_out.size()) {
@@ -1024,22 +1218,26 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
         }
         return MergeStep::Next;
     }
+    // The reader sees an opening of two characters only within one of its
+    // chunks: one that a chunk's end splits is text.
+    const char next = rawNext(m_raw);
     if (c == '"') {
         merge.in_quotes = true;
-    } else if (c == '/' && at[1] == '*') {
+    } else if (c == '/' && next == '*') {
         beginComment(merge, CommentMode::Block);
         ++m_raw;
-    } else if (c == '!' && at[1] == '*') {
+    } else if (c == '!' && next == '*') {
         beginComment(merge, CommentMode::Bang);
         ++m_raw;
     } else if (c == ';') {
         int comment_length = 0;
         bool keep = false;
-        if (at[1] == '!') {
+        if (next == '!') {
             // A line the writer makes anew (";! n total"): passed over.
             merge.mode = CommentMode::Skip;
             merge.comment_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, rawColumn(m_raw));
-        } else if (at[1] == ';' && check_version_comment(at, &comment_length, &keep)) {
+        } else if (next == ';' && check_version_comment(at, &comment_length, &keep) &&
+                   rawColumn(m_raw) % Reader_chunk + static_cast<std::size_t>(comment_length) <= Reader_chunk) {
             if (keep) {
                 // Understood: the token after it is versioned.
                 if (merge.pushed) {
@@ -1103,7 +1301,7 @@ void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
         return;
     }
     const char close_second = merge.mode == CommentMode::Block ? '/' : '!';
-    if (!merge.in_quotes && c == '*' && at[1] == close_second) {
+    if (!merge.in_quotes && c == '*' && rawNext(m_raw) == close_second) {
         std::string comment;
         save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at + 2);
         const std::size_t first = first_line_length(Parse_text_raw + merge.comment_start, at + 2);

@@ -47,6 +47,21 @@ std::string file_kept_name(const char* name);
 std::string file_kept_quoted(const char* name);
 std::string file_kept_text(const char* text, const char* end_marker, bool quoted);
 
+// A float as the writer writes it: a text the reader gives back as that very
+// float, in six decimals where they do, else in the fewest significant digits
+// that do; an infinity as "inf" or "-inf". Not for NaN, which no text gives.
+std::string file_float_text(float value);
+// " x, y, z" without the blank: three such floats.
+std::string file_vector_text(const vec3d& v);
+// A number the reader converts as it reads it (convert is the reader's own
+// conversion, which never falls as its argument grows), as the writer writes
+// it so that the conversion gives back target: the text of the float with
+// the fewest decimals (min_decimals at least) that convert takes to target,
+// empty when none is; the whole number convert takes to target, false when
+// none is.
+std::string file_converted_float_text(int target, int (*convert)(float), int min_decimals);
+bool file_converted_int(float target, float (*convert)(int), int* out);
+
 enum class SaveFormat : int {
     Retail = 0,        // readable by the first released engine: later tokens left out
     Standard = 1,      // everything; understood markers dropped, newer ones kept as comments
@@ -111,6 +126,14 @@ public:
     // is written as "inf", which it takes.
     // what names the value in the reason; the token last placed when none.
     int writeFloat(float value, const char* format = " %f", const char* what = nullptr);
+    // A number the reader converts as it reads it, written so that the
+    // reader's own conversion gives back value: writeFloatFor writes (in
+    // format, its "%f" or "%d" replaced) the float text that convert takes
+    // to value, in the fewest decimals ("%f": six at least); writeIntFor the
+    // whole number that convert takes to value. A value no text gives back
+    // fails the save.
+    int writeFloatFor(int value, int (*convert)(float), const char* format, const char* what);
+    int writeIntFor(float value, float (*convert)(int), const char* what);
     // " %f" of a value the reader takes only from low to high; another fails
     // the save.
     int writeFloatWithin(float value, float low, float high, const char* what);
@@ -273,6 +296,10 @@ private:
     // reached on its last line; both kept up as they move on.
     std::size_t rawColumn(std::size_t at);
     std::size_t outputColumn();
+    // The character the reader's chunk holds after the raw text's character
+    // at (carriage returns left out); none ('\0') at the chunk's end, where
+    // the reader sees no opening or closing of two characters.
+    char rawNext(std::size_t at);
 
     std::size_t m_raw = 0;
     struct reader_column {

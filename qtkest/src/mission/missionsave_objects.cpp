@@ -28,6 +28,7 @@
 #include "ship/ship_lookup.h"
 #include "ship/warp_params.h"
 #include "fireball/fireballs.h"
+#include "math/floating.h"
 #include "sound/ds.h"
 #include "weapon/weapon.h"
 
@@ -501,24 +502,27 @@ void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& 
 // (damaged, turrets, or carrying cargo); the ship's own cargo is saveShip's.
 void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, const ship_info* sip)
 {
-    const int speed = static_cast<int>(obj.phys_info.speed);
+    // In the editor the speed, hull and shields are the file's whole
+    // percentages in floats, of any size (the reader takes one past the int
+    // range as the range's end): cut as the reader cuts, each gives back its
+    // float.
+    const int speed = fl_cut_to_int(obj.phys_info.speed);
     if (speed != 0) {
         placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
         writeInt(speed);
     }
-    // In the editor the hull is a percentage of the ship's maximum, whatever
-    // that maximum is.
-    if (static_cast<int>(obj.hull_strength) != 100) {
+    const int hull = fl_cut_to_int(obj.hull_strength);
+    if (hull != 100) {
         placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
-        writeInt(static_cast<int>(obj.hull_strength));
+        writeInt(hull);
     }
     float shields = 0.0f;
     for (float quadrant : obj.shield_quadrant) {
         shields += quadrant;
     }
-    if (!obj.shield_quadrant.empty() && static_cast<int>(shields) != 100) {
+    if (!obj.shield_quadrant.empty() && fl_cut_to_int(shields) != 100) {
         placeOptional("+Initial Shields:", 1, "\n+Initial Shields:", false, "$Name:", "+Subsystem:");
-        writeInt(static_cast<int>(obj.shield_quadrant[0]));
+        writeInt(fl_cut_to_int(obj.shield_quadrant[0]));
     }
     placeRequired("+Subsystem:", 1, "$Name:");
     write(" Pilot");
@@ -529,9 +533,10 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
     // kept as a percentage in the editor).
     for (ship_subsys* ss = shipp.subsys_list.next; ss != &shipp.subsys_list; ss = ss->next) {
         const bool turret = ss->system_info != nullptr && ss->system_info->type == SUBSYSTEM_TURRET;
-        const int damage = static_cast<int>(ss->current_hits);
+        // The damage is the file's percentage, a float.
+        const float damage = ss->current_hits;
         const bool cargo = ss->cargo_index > 0 && ss->cargo_index < Cargo_name_count;
-        if (damage == 0 && !turret && !cargo) {
+        if (damage == 0.0f && !turret && !cargo) {
             continue;
         }
         setSubject(std::string("the subsystem \"") +
@@ -540,9 +545,13 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
                    nullptr);
         placeOptional("+Subsystem:", 1, "\n+Subsystem:", false, "$Name:");
         writeFileName(ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name, "subsystem name");
-        if (damage != 0) {
+        if (damage != 0.0f) {
             placeOptional("$Damage:", 1, "\n$Damage:", false, "$Name:", "+Subsystem:");
-            writeInt(damage);
+            if (damage == std::trunc(damage) && std::fabs(damage) < 1e9f) {
+                writeInt(static_cast<int>(damage));
+            } else {
+                writeFloat(damage, " %f", "$Damage:");
+            }
         }
         if (cargo) {
             placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
@@ -974,7 +983,7 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
     }
     if (warp_out && own.warpout_engage_time != base.warpout_engage_time && own.warpout_engage_time > 0) {
         write("\n%s engage time:", word);
-        writeFloat(static_cast<float>(own.warpout_engage_time) / 1000.0f, " %f");
+        writeFloatFor(own.warpout_engage_time, warp_milliseconds, " %f", (std::string(word) + " engage time:").c_str());
     }
     if (own.speed != base.speed && own.speed > 0.0f) {
         write("\n%s speed:", word);
@@ -982,7 +991,7 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
     }
     if (own.time != base.time && own.time > 0) {
         write("\n%s time:", word);
-        writeFloat(static_cast<float>(own.time) / 1000.0f, " %f");
+        writeFloatFor(own.time, warp_milliseconds, " %f", (std::string(word) + " time:").c_str());
     }
     if (own.accel_exp != base.accel_exp && own.accel_exp > 0.0f) {
         write("\n%s %s exp:", word, warp_out ? "accel" : "decel");

@@ -228,23 +228,24 @@ void MissionWriter::saveMissionPlayValues()
     }
     if (Player_entry_delay != 0) {
         placeOptional("+Player Entry Delay:", 2, "\n\n+Player Entry Delay:");
-        writeFloat(static_cast<float>(Player_entry_delay) / 65536.0f, "\n%f");
+        writeFloatFor(Player_entry_delay, mission_entry_delay_from_seconds, "\n%f", "+Player Entry Delay:");
     }
 }
 
-// The editor's camera, and the squadron a single-player mission reassigns
-// the player to.
+// The editor's camera, and the squadron the mission reassigns the player to.
 void MissionWriter::saveViewerAndSquadron()
 {
-    const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     setSubject("the editor's camera", CameraPlace);
     placeOptional("+Viewer pos:", 2, "\n\n+Viewer pos:");
     writeVector(m_viewport != nullptr ? m_viewport->camera_pos : Editor_camera_pos, "+Viewer pos:");
     placeOptional("+Viewer orient:", 1, "\n+Viewer orient:");
     writeMatrix(m_viewport != nullptr ? m_viewport->camera_orient : Editor_camera_orient, "+Viewer orient:");
 
+    // The reader reads the squadron in every game type (a network game
+    // leaves it unused), and the Mission Specs show it: a multiplayer
+    // mission's is kept too.
     setSubject("the mission", MissionSpecs);
-    if (!multi && The_mission.reassign_squadron[0] != '\0') {
+    if (The_mission.reassign_squadron[0] != '\0') {
         write("\n+SquadReassignName:");
         writeLine(The_mission.reassign_squadron);
         if (The_mission.reassign_logo[0] != '\0') {
@@ -307,14 +308,11 @@ void MissionWriter::saveSkybox()
 {
     setSubject("the mission's skybox", nullptr);
     if (The_mission.skybox_model_file[0] != '\0') {
-        char skybox[MAX_FILENAME_LEN];
-        std::strcpy(skybox, The_mission.skybox_model_file);
-        if (char* dot = std::strrchr(skybox, '.')) {
-            *dot = '\0';
-        }
+        // The name as the reader gave it: the model loader finds a model
+        // named with or without its extension.
         pushVersionMarker(";;MVO 3.6.0;;");
         placeOptional("$Skybox Model:", 2, "\n\n$Skybox Model:", true);
-        writeFileName((std::string(skybox) + ".pof").c_str());
+        writeFileName(The_mission.skybox_model_file);
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.0;; $Skybox Model:");
@@ -561,10 +559,10 @@ int MissionWriter::saveFiction()
 int MissionWriter::saveCommandBriefings()
 {
     for (int team = 0; team < Num_teams; ++team) {
+        // The reader reads a command briefing's stages in every game type, and
+        // a network game shows it when it has a stage: a multiplayer
+        // mission's is kept too.
         placeRequired("#Command Briefing", 2);
-        if (The_mission.game_type & MISSION_TYPE_MULTI) {
-            continue;
-        }
         const cmd_brief& brief = Command_briefings[team];
         setSubject("the command briefing of team " + std::to_string(team + 1), nullptr);
         writeCustomBitmap("$Background 640:", "$Background 1024:", brief.background[0], brief.background[1], 1);
@@ -922,7 +920,9 @@ int MissionWriter::saveEvents()
             placeOptional("+Score:", 1, "\n+Score:", false, "$Formula:");
             writeInt(event.score);
         }
-        if (event.chain_delay >= 0) {
+        // -1, the reader's value without the line, is the only one it
+        // leaves out: another negative delay is kept as read.
+        if (event.chain_delay != -1) {
             placeOptional("+Chained:", 1, "\n+Chained:", false, "$Formula:");
             writeInt(event.chain_delay);
         }
@@ -1037,7 +1037,9 @@ int MissionWriter::saveGoals()
             placeOptional("+Score:", 1, "\n+Score:", false, "$Type:");
             writeInt(goal.score);
         }
-        if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
+        // The reader takes a goal without a team line for team 0, in every
+        // game type.
+        if ((The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) || goal.team != 0) {
             placeOptional("+Team:", 1, "\n+Team:", false, "$Type:");
             writeInt(goal.team);
         }
@@ -1100,7 +1102,7 @@ int MissionWriter::saveWaypoints()
             if (refuseNotANumber(pos->a1d, 3, "$List:")) {
                 break;
             }
-            write("\t( %f, %f, %f )\n", pos->x, pos->y, pos->z);
+            write("\t( %s )\n", file_vector_text(*pos).c_str());
         }
         write(")");
         popVersionMarker();
@@ -1238,13 +1240,12 @@ int MissionWriter::saveBackgroundBitmaps()
         writeFileName(Nebula_filenames[Nebula_index]);
         placeRequired("+Color:", 1);
         writeFileName(Mission_palette >= 0 && Mission_palette < NUM_NEBULA_COLORS ? Nebula_colors[Mission_palette] : "", "colour name");
-        constexpr float degrees = 57.29578f;
         placeRequired("+Pitch:", 1);
-        writeInt(static_cast<int>(std::lround(Nebula_angles.p * degrees)));
+        writeIntFor(Nebula_angles.p, nebula_angle_from_degrees, "+Pitch:");
         placeRequired("+Bank:", 1);
-        writeInt(static_cast<int>(std::lround(Nebula_angles.b * degrees)));
+        writeIntFor(Nebula_angles.b, nebula_angle_from_degrees, "+Bank:");
         placeRequired("+Heading:", 1);
-        writeInt(static_cast<int>(std::lround(Nebula_angles.h * degrees)));
+        writeIntFor(Nebula_angles.h, nebula_angle_from_degrees, "+Heading:");
     }
     popVersionMarker();
 
@@ -1303,7 +1304,7 @@ int MissionWriter::saveAsteroidFields()
     const asteroid_field& field = Asteroid_field;
     if (field.density != 0) {
         placeRequired("$Density:", 2);
-        writeInt(field.density);
+        writeFloatFor(field.density, mission_field_density, " %d", "$Density:");
         placeOptional("+Field Type:", 1, "\n+Field Type:");
         writeInt(field.field_type);
         placeOptional("+Debris Genre:", 1, "\n+Debris Genre:");

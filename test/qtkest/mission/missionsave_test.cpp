@@ -619,7 +619,8 @@ TEST_F(MissionSave, SectionCases)
     Event_annotations.push_back({});
     Event_annotations.back().path = {0};
     Event_annotations.back().comment = "a;b";
-    // A goal of a single-player mission.
+    // A goal of a single-player mission of another team than the reader's
+    // default, which the reader takes in every game type.
     Num_goals = 1;
     Mission_goals[0].formula = Locked_sexp_true;
     Mission_goals[0].team = 1;
@@ -644,7 +645,8 @@ TEST_F(MissionSave, SectionCases)
     const std::string class_line = std::string("$class: ") + Ship_info[0].name;
     const Case cases[] = {
         {"\n$Contrail Speed Threshold: 60\n", true},
-        {"$Skybox Model: sky.pof", true},
+        // As the editor holds it: the game loads the model of that very name.
+        {"$Skybox Model: sky.dds\n", true},
         {"\"Both\"\t\t\"4\"\t\t\"number\"\t\t\"save-on-mission-close\"\n", true},
         {"save-on-mission-progress", false},
         {"$Command Brief Cutscene:", false},
@@ -659,7 +661,7 @@ TEST_F(MissionSave, SectionCases)
         {"+Trigger Count: 3", true},
         {"$Annotations Start\n+Comment: a$semicolonb\n$end_multi_text\n$Annotations End", true},
         {"+Path:", false},
-        {"+Team:", false},
+        {"+Team: 1\n", true},
         {"$Name: Far\n$Team: -1", true},
         {"+Field Debris Type: 1\n$Average Speed:", true},
         {"$Event Music: None", true},

@@ -1,0 +1,159 @@
+// What the mission writer writes is a form the reader gives back as the game
+// takes it: the cases the round-trip property found, each as the file that
+// showed it. A comment opening that a chunk's end of the reader splits is
+// text to the reader, in the copy too; a multiplayer mission keeps its
+// command briefing and squadron; what the reader keeps as read (a chain
+// delay below -1, a goal's team in any game type, a skybox model's name) is
+// written as read; an asteroid field whose type lines the reader all ignored
+// takes, with a warning, what its copy reads.
+#include "mission/Editor.h"
+
+#include "editor_test_support.h"
+#include "kest_testing.h"
+#include "mission_round_trip.h"
+#include "missionsave_fixtures.h"
+
+#include "asteroid/asteroid.h"
+#include "cfile/cfile.h"
+#include "mission/missionbriefstages.h"
+#include "mission/missiongoals.h"
+#include "mission/missionparse.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class WriterReadBack : public editor_test::EditorOnView {
+protected:
+    void TearDown() override
+    {
+        EditorOnView::TearDown();
+        for (const char* name : {"readback.mv2", "readback-copy.mv2", "readback-copy.bak"}) {
+            ::unlink(path(name).c_str());
+        }
+        cfile_rescan_roots();
+    }
+
+    static std::string path(const std::string& name) { return editor_test::mission_file_path(name); }
+
+    // The round trip of text: empty when the copy opens as the file did.
+    std::string round_trip(const std::string& text)
+    {
+        EXPECT_TRUE(kest::testing::write_file(path("readback.mv2"), text));
+        cfile_rescan_roots();
+        kest::testing::LogCapture log;
+        return mission_testing::round_trip_fault(editor, path("readback.mv2"), path("readback-copy.mv2"));
+    }
+
+    std::string copy_text() { return kest::testing::read_file(path("readback-copy.mv2")); }
+
+    static std::string sample()
+    {
+        return kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    }
+};
+
+} // namespace
+
+// The reader cuts a line into chunks of 4,095 characters and sees an opening
+// or closing of two characters only within one chunk: an arrival cue line of
+// 8 KB whose "/*" starts at the chunk's last character holds no comment, and
+// its copy opens as it did (it did not: the writer took "/* xx */" for a
+// comment and copied it where the reader found text).
+TEST_F(WriterReadBack, ACommentOpeningThatAChunkEndSplitsIsTextInTheCopyToo)
+{
+    const std::string cue = "$Arrival Cue: ( true )";
+    std::string more;
+    while (more.size() < 4500) {
+        more += " true";
+    }
+    more += " )";
+    for (const char* comment : {"/* xx */", "!* xx *!", "!* xx\nyy *!"}) {
+        for (std::size_t at : {4093u, 4094u, 4095u}) {
+            SCOPED_TRACE(std::string(comment) + " at " + std::to_string(at));
+            std::string line = "$Arrival Cue: ( and";
+            while (line.size() + 5 < at) {
+                line += " true";
+            }
+            line.resize(at, ' ');
+            std::string text = sample();
+            text.replace(text.find(cue), cue.size(), line + comment + more);
+            EXPECT_EQ(round_trip(text), "");
+            EXPECT_TRUE(mission_testing::round_trip_opened());
+            EXPECT_FALSE(mission_testing::round_trip_refused());
+        }
+    }
+}
+
+// A cooperative mission's command briefing stages and the squadron it
+// reassigns the player to are read by the reader in every game type and
+// shown by the editor: the copy keeps them.
+TEST_F(WriterReadBack, AMultiplayerMissionKeepsItsCommandBriefingAndSquadron)
+{
+    std::string text = save_fixtures::complete_mission();
+    ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, "+Game Type Flags: 1\n", "+Game Type Flags: 10\n"));
+    EXPECT_EQ(round_trip(text), "");
+    const std::string copy = copy_text();
+    EXPECT_NE(copy.find("#Command Briefing\n\n$Stage Text:\n XSTR(\"Listen up.\", -1)\n$end_multi_text"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("+SquadReassignName: Red Squadron"), std::string::npos) << copy;
+    ASSERT_EQ(Command_briefings[0].num_stages, 1);
+    EXPECT_EQ(Command_briefings[0].stage[0].text, "Listen up.");
+}
+
+// Values the reader keeps as read, though no dialog gives them, are written
+// as read: a chain delay below -1, a goal's team in a single-player mission
+// (one out of range is -1 to the reader), a skybox model named without its
+// extension (the game loads the model of that very name).
+TEST_F(WriterReadBack, ValuesTheReaderKeepsAsReadAreWrittenAsRead)
+{
+    const struct {
+        std::string from;
+        std::string to;
+        std::string written;
+    } cases[] = {
+        {"+Chained: 10", "+Chained: -10", "+Chained: -10\n"},
+        {"( is-destroyed-delay 0 \"Raider\" )\n+Score: 20\n", "( is-destroyed-delay 0 \"Raider\" )\n+Score: 20\n+Team: 7\n",
+         "+Team: -1\n"},
+        {"$Skybox Model: \n", "$Skybox Model: box\n", "$Skybox Model: box\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = sample();
+        ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, c.from, c.to));
+        EXPECT_EQ(round_trip(text), "");
+        EXPECT_NE(copy_text().find(c.written), std::string::npos) << copy_text();
+    }
+}
+
+// An asteroid field whose every type line the reader ignored has no type,
+// which no file says (a field without a type line takes the first): the load
+// gives it the first type with a warning naming the line, and the copy reads
+// the same.
+TEST_F(WriterReadBack, AnAsteroidFieldOfNoTypeTakesTheFirstWithAWarningNamingItsLine)
+{
+    std::string text = sample();
+    ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, "+Field Debris Type: 0\n", "+Field Debris Type: 99\n"));
+    const std::size_t at = text.find("+Field Debris Type: 99");
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+    ASSERT_TRUE(kest::testing::write_file(path("readback.mv2"), text));
+    cfile_rescan_roots();
+    std::string log_text;
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(editor.loadMission(path("readback.mv2")));
+        log_text = log.text();
+    }
+    EXPECT_NE(log_text.find("Line " + std::to_string(line) +
+                            ": The asteroid field takes none of the asteroid types its lines give (types run from 0 "
+                            "to 2); the editor gives it the first"),
+              std::string::npos)
+        << log_text;
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], 1);
+    EXPECT_EQ(round_trip(text), "");
+    EXPECT_NE(copy_text().find("+Field Debris Type: 0\n"), std::string::npos);
+}
