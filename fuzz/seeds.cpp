@@ -4,6 +4,8 @@
 #include "aniwriter.h"
 #include "imagewriters.h"
 #include "mediawriter.h"
+#include "mission_writer_variants.h"
+#include "missionsave_fixtures.h"
 #include "modelwriter.h"
 #include "samples.h"
 #include "sexp/sexp_text.h"
@@ -941,6 +943,34 @@ void mission_seeds()
             seed("mission", std::string("game_longest_") + name + ".mv2", std::string(1, '\1') + longest);
         }
     }
+    // The writer's tests' missions and the variants of every mission that
+    // attack what the writer writes (mission_writer_variants.h): game types
+    // and briefings, variable references, comments at the reader's chunk
+    // ends, converted numbers, values the reader warns about. Up to 6 of each
+    // family of a mission, spread over the family: the target saves and reads
+    // each input again, and a short run reads the whole corpus first.
+    std::vector<std::pair<std::string, std::string>> bases = {
+        {"fixture", save_fixtures::fixture_mission()}, {"complete", save_fixtures::complete_mission()}};
+    for (const char* file : files) {
+        std::ifstream base_in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/" + file, std::ios::binary);
+        bases.emplace_back(std::string(file).substr(0, std::strlen(file) - 4),
+                           std::string((std::istreambuf_iterator<char>(base_in)), std::istreambuf_iterator<char>()));
+    }
+    for (const auto& [base, base_text] : bases) {
+        seed("mission", "editor_" + base + ".mv2", std::string(1, '\0') + base_text);
+        for (const unsigned family : {writer_variants::GameTypes, writer_variants::References,
+                                      writer_variants::ChunkEdges, writer_variants::Numbers,
+                                      writer_variants::WarnedValues}) {
+            const std::vector<writer_variants::variant> variants =
+                writer_variants::writer_variants_of(base, base_text, family);
+            const std::size_t stride = variants.size() / 6 + 1;
+            for (std::size_t i = 0; i < variants.size(); i += stride) {
+                seed("mission", "writer_" + base + "_" + std::to_string(family) + "_" + std::to_string(i) + ".mv2",
+                     std::string(1, '\0') + variants[i].second);
+            }
+        }
+    }
+
     const std::string branch = "+Formula: ( cond ( ( true ) ( end-of-campaign ) ) )";
     const std::size_t formula = text.find(branch);
     if (formula != std::string::npos) {

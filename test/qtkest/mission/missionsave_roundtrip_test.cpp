@@ -5,7 +5,10 @@
 // missions, the writer's fixtures and variants of them: quotes, ";", "/*" and
 // "!*" in every name and text, far and infinite places and orientations,
 // docked pairs, bare operators in formulas and wing leaders and thresholds
-// out of range.
+// out of range; and the variants that attack what the writer writes
+// (mission_writer_variants.h): every game type with every briefing kind,
+// variable references in every form, comments at the reader's chunk ends,
+// numbers the reader converts, values the reader warns about.
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 
@@ -13,6 +16,7 @@
 #include "kest_testing.h"
 #include "mission_round_trip.h"
 #include "missionsave_fixtures.h"
+#include "mission_writer_variants.h"
 
 #include "cfile/cfile.h"
 #include "ai/ai.h"
@@ -39,6 +43,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -245,7 +250,8 @@ void add_chunk_variants(const std::string& base, const std::string& text, std::v
     }
 }
 
-std::vector<variant> variants_of(const std::string& base, const std::string& text)
+// families: the writer's variants (mission_writer_variants.h) to add.
+std::vector<variant> variants_of(const std::string& base, const std::string& text, unsigned families)
 {
     std::vector<variant> out{{base, text}};
     add_mark_variants(base, text, out);
@@ -265,6 +271,9 @@ std::vector<variant> variants_of(const std::string& base, const std::string& tex
     add_value_variants(base, text, "$Warpin time:", {"3.456"}, out);
     add_value_variants(base, text, "$Warpout engage time:", {"1.5055"}, out);
     add_value_variants(base, text, "+Assist Score Percentage:", {"0.123457"}, out);
+    for (auto& [name, changed] : writer_variants::writer_variants_of(base, text, families)) {
+        out.push_back({std::move(name), std::move(changed)});
+    }
     return out;
 }
 
@@ -290,15 +299,21 @@ protected:
 
 TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceToMendIt)
 {
+    // The writer's references and comments at chunk ends depend on no other
+    // value of a mission: the sample and the fixture carry them.
+    using namespace writer_variants;
+    const unsigned every = Every;
+    const unsigned values = GameTypes | Numbers | WarnedValues;
     std::vector<variant> missions;
-    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+    for (const auto& [name, families] : std::vector<std::pair<const char*, unsigned>>{
+             {"sample.mv2", every}, {"duel.mv2", values}, {"relic.mv2", values}}) {
         const std::vector<variant> more =
-            variants_of(std::string(name).substr(0, std::string(name).size() - 4), sample_text(name));
+            variants_of(std::string(name).substr(0, std::string(name).size() - 4), sample_text(name), families);
         missions.insert(missions.end(), more.begin(), more.end());
     }
-    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
-             {"fixture", save_fixtures::fixture_mission()}, {"complete", save_fixtures::complete_mission()}}) {
-        const std::vector<variant> more = variants_of(name, text);
+    for (const auto& [name, text, families] : std::vector<std::tuple<std::string, std::string, unsigned>>{
+             {"fixture", save_fixtures::fixture_mission(), every}, {"complete", save_fixtures::complete_mission(), values}}) {
+        const std::vector<variant> more = variants_of(name, text, families);
         missions.insert(missions.end(), more.begin(), more.end());
     }
 
