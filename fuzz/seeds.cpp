@@ -945,10 +945,11 @@ void mission_seeds()
     }
     // The writer's tests' missions and the variants of every mission that
     // attack what the writer writes (mission_writer_variants.h): game types
-    // and briefings, variable references, comments at the reader's chunk
-    // ends, converted numbers, values the reader warns about. Up to 6 of each
-    // family of a mission, spread over the family: the target saves and reads
-    // each input again, and a short run reads the whole corpus first.
+    // and briefings, variable references, comments at the reader's chunk ends
+    // and within texts, converted numbers, values the reader warns about. Up
+    // to 6 of each family of a mission, spread over the family: the target
+    // saves and reads each input again, and a short run reads the whole
+    // corpus first.
     std::vector<std::pair<std::string, std::string>> bases = {
         {"fixture", save_fixtures::fixture_mission()}, {"complete", save_fixtures::complete_mission()}};
     for (const char* file : files) {
@@ -960,7 +961,7 @@ void mission_seeds()
         seed("mission", "editor_" + base + ".mv2", std::string(1, '\0') + base_text);
         for (const unsigned family : {writer_variants::GameTypes, writer_variants::References,
                                       writer_variants::ChunkEdges, writer_variants::Numbers,
-                                      writer_variants::WarnedValues}) {
+                                      writer_variants::WarnedValues, writer_variants::TextComments}) {
             const std::vector<writer_variants::variant> variants =
                 writer_variants::writer_variants_of(base, base_text, family);
             const std::size_t stride = variants.size() / 6 + 1;

@@ -335,22 +335,6 @@ bool sexp_string_has_quote(int node)
     return index >= 0 && std::strchr(Sexp_variables[index].text, '"') != nullptr;
 }
 
-// Whether a string of the tree holds a double quote, which ends a string in
-// the text form.
-bool sexp_tree_has_quote(int node)
-{
-    for (; node != -1; node = Sexp_nodes[node].rest) {
-        if (Sexp_nodes[node].first != -1) {
-            if (sexp_tree_has_quote(Sexp_nodes[node].first)) {
-                return true;
-            }
-        } else if (Sexp_nodes[node].subtype == SEXP_ATOM_STRING && sexp_string_has_quote(node)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the reader takes an unquoted element written as text whole, as one
 // element: text ends no element and opens no comment or quotation (the
 // reader's blanks and line breaks, ')', ';', "/*", "!*", a double quote), a
@@ -373,6 +357,27 @@ bool sexp_bare_token_reads_back(const QRT_string& text)
         }
     }
     return true;
+}
+
+// The first element of the list from node that the save form cannot carry,
+// or -1: a string holding a double quote, which ends a string in the text
+// form, and a word that names no operator in an operator's place (written as
+// the file gave it) that the reader would not give back bare.
+int sexp_first_unwritable(int node)
+{
+    for (int element = node; element != -1; element = Sexp_nodes[element].rest) {
+        if (Sexp_nodes[element].first != -1) {
+            if (const int found = sexp_first_unwritable(Sexp_nodes[element].first); found != -1) {
+                return found;
+            }
+        } else if (Sexp_nodes[element].subtype == SEXP_ATOM_STRING && sexp_string_has_quote(element)) {
+            return element;
+        } else if (element == node && sexp_is_unknown_operator(element) &&
+                   !sexp_bare_token_reads_back(Sexp_nodes[element].text)) {
+            return element;
+        }
+    }
+    return -1;
 }
 
 // The text of a variable reference; one that names no variable is written
@@ -586,13 +591,19 @@ bool sexp_formula_to_text(QRT_string& out, int node, int mode)
         out = "( )";
         return true;
     }
-    if (mode == SEXP_SAVE_MODE && sexp_tree_has_quote(node)) {
-        log_printf_category("SEXP", "A string of the formula at node %d holds a double quote; it is not written.\n",
+    if (mode == SEXP_SAVE_MODE && sexp_first_unwritable(node) != -1) {
+        log_printf_category("SEXP", "An element of the formula at node %d is one the save form cannot carry; it is "
+                                    "not written.\n",
                             node);
         return false;
     }
     sexp_append_as_text(out, node, 0, mode);
     return true;
+}
+
+int sexp_unwritable_element(int node)
+{
+    return node == -1 ? -1 : sexp_first_unwritable(node);
 }
 
 bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode)

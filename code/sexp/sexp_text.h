@@ -46,10 +46,16 @@ bool sexp_variable_name_from_token(char* buffer, const char* token);
 // The name part alone, in the editor and in the game.
 bool sexp_variable_token_name(char* buffer, const char* token);
 
-// The formula from node in the mode, "( )" for -1. False, with out empty, when
-// a string of the formula holds a double quote, which the save form cannot
-// carry.
+// The formula from node in the mode, "( )" for -1. False in the save mode,
+// with out empty, when an element of the formula is one the save form cannot
+// carry (sexp_unwritable_element).
 bool sexp_formula_to_text(QRT_string& out, int node, int mode);
+// The first element of the formula from node that the save form cannot carry
+// so that the reader gives it back, or -1: a string holding a double quote,
+// or a word that names no operator, kept in an operator's place as the file
+// gave it, that the reader would not take whole from its bare form (it ends
+// an element or opens a comment or a quotation).
+int sexp_unwritable_element(int node);
 // Appends the list whose first element is node, on one line when it takes at
 // most 40 characters, else one element per line indented by depth. Returns
 // whether it used more than one line.

@@ -455,6 +455,30 @@ TEST_F(SexpText, EveryReferenceComesBackFromItsWrittenForm)
     EXPECT_EQ(write(read("( + \"@Leader\" 1 )")), "( + \"@Leader[Alpha 1]\" 1 ) ");
 }
 
+// A word that names no operator stands in an operator's place as the file
+// gave it; one the reader would not give back from its bare form (a double
+// quote in it, or what a chunk's end kept from opening a comment) is not
+// written, and the writer names it.
+TEST_F(SexpText, AnOperatorWordTheBareFormCannotCarryIsNotWritten)
+{
+    const int root = read("( and ( nonsense 1 ) ( true ) )");
+    ASSERT_GE(root, 0);
+    const int word = Sexp_nodes[argument(root, 0)].first;
+    ASSERT_TRUE(sexp_is_unknown_operator(word));
+    EXPECT_EQ(sexp_unwritable_element(root), -1);
+    EXPECT_EQ(write(root), "( and ( nonsense 1 ) ( true ) ) ");
+    for (const char* text : {"non\"sense", "non/*sense", "non!*sense", "non;sense"}) {
+        SCOPED_TRACE(text);
+        std::strcpy(Sexp_nodes[word].text, text);
+        EXPECT_EQ(sexp_unwritable_element(root), word);
+        std::string out = "old";
+        SexpLog log;
+        EXPECT_FALSE(sexp_formula_to_text(out, root, SEXP_SAVE_MODE));
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(sexp_formula_to_text(out, root, SEXP_DISPLAY_MODE));
+    }
+}
+
 TEST_F(SexpTextInGame, VariablesAreReadAsIndices)
 {
     sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER, 7);

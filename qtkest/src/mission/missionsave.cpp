@@ -952,10 +952,31 @@ int MissionWriter::placeRequired(const char* token, int newlines, const char* en
     return copyComments(newlines);
 }
 
+bool MissionWriter::placeOptionalTextEnd(const char* marker, const std::string& fallback, const char* end)
+{
+    if (m_placed_from_file && accept_token_editor(marker, end)) {
+        copyComments(1, false);
+        return true;
+    }
+    m_placed_from_file = false;
+    writeVersioned("%s", fallback.c_str());
+    return false;
+}
+
 int MissionWriter::placeTextEnd(const char* marker, int newlines)
 {
+    // A text whose opening the loaded text lacks has no end there either: a
+    // search would find another text's end, farther on.
+    if (!m_placed_from_file) {
+        Token_found = marker;
+        writeFreshToken(marker, newlines, false);
+        return m_error;
+    }
+    // A comment within a text is gone from the text the reader read, its
+    // line breaks kept there; the text is written as read, so that a copy of
+    // the comment in front of the end marker would add to it.
     require_text_end_editor(marker);
-    return copyComments(newlines);
+    return copyComments(newlines, false);
 }
 
 bool MissionWriter::placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned,
@@ -965,6 +986,7 @@ bool MissionWriter::placeOptional(const char* token, int newlines, const std::st
         copyComments(newlines);
         return true;
     }
+    m_placed_from_file = false;
     if (versioned) {
         writeVersioned("%s", fallback.c_str());
     } else {
@@ -985,8 +1007,15 @@ bool MissionWriter::formulaText(std::string& out, int node)
         return false;
     }
     if (!sexp_formula_to_text(out, node, SEXP_SAVE_MODE)) {
-        refuseSave(
-            "a text of a formula holds a double quote, which a mission file cannot hold: " + save_quoted_text(node));
+        const int element = sexp_unwritable_element(node);
+        if (element >= 0 && Sexp_nodes[element].subtype != SEXP_ATOM_STRING) {
+            refuseSave("the word \"" + save_excerpt(Sexp_nodes[element].text) +
+                       "\" of a formula names no operator and holds what a mission file reads as the end of a word, "
+                       "a comment or a quotation");
+        } else {
+            refuseSave("a text of a formula holds a double quote, which a mission file cannot hold: " +
+                       save_quoted_text(node));
+        }
         return false;
     }
     return true;
@@ -1035,6 +1064,8 @@ struct comment_merge {
     bool in_quotes = false;
     bool line_dropped = false;
     std::size_t dropped_end = 0;
+    // False where the comments are passed over, not copied.
+    bool keep = true;
 
     void endComment()
     {
@@ -1044,7 +1075,7 @@ struct comment_merge {
     }
 };
 
-int MissionWriter::copyComments(int newlines)
+int MissionWriter::copyComments(int newlines, bool keep)
 {
     const bool tab = newlines < 0;
     if (tab) {
@@ -1055,12 +1086,14 @@ int MissionWriter::copyComments(int newlines)
 
     // Nothing to merge with: the token is written fresh. A raw cursor at the
     // end of the text takes this path too, so that no token is lost.
+    m_placed_from_file = false;
     if (Editor_parse_flag != 0 || Editor_token_found == 0 || token == nullptr || length == 0 || m_raw >= length) {
         writeFreshToken(token, newlines, tab);
         return m_error;
     }
 
     comment_merge merge;
+    merge.keep = keep;
     merge.token = token;
     merge.token_length = std::strlen(token);
     merge.newlines = newlines;
@@ -1072,6 +1105,7 @@ int MissionWriter::copyComments(int newlines)
         case CommentMode::Outside: {
             const MergeStep step = mergeOutsideComment(merge, at);
             if (step == MergeStep::TokenWritten) {
+                m_placed_from_file = true;
                 return m_error;
             }
             if (step == MergeStep::Moved) {
@@ -1186,7 +1220,7 @@ std::size_t MissionWriter::outputColumn()
 
 void MissionWriter::beginComment(comment_merge& merge, CommentMode mode)
 {
-    if (merge.passed_line_break) {
+    if (merge.passed_line_break && merge.keep) {
         write("\n");
     }
     merge.comment_start = m_raw;
@@ -1199,6 +1233,11 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
 {
     const char c = *at;
     if (!merge.in_quotes && strnicmp_ascii(at, merge.token, merge.token_length) == 0) {
+        if (!merge.keep) {
+            writeFreshToken(merge.token, merge.newlines, merge.tab);
+            ++m_raw;
+            return MergeStep::TokenWritten;
+        }
         writeLineBreaks(std::max(0, merge.newlines - 1 + merge.same_line));
         if (merge.tab) {
             writeVersioned("\t");
@@ -1238,7 +1277,7 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
             merge.comment_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, rawColumn(m_raw));
         } else if (next == ';' && check_version_comment(at, &comment_length, &keep) &&
                    rawColumn(m_raw) % Reader_chunk + static_cast<std::size_t>(comment_length) <= Reader_chunk) {
-            if (keep) {
+            if (keep && merge.keep) {
                 // Understood: the token after it is versioned.
                 if (merge.pushed) {
                     popVersionMarker();
@@ -1262,6 +1301,11 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
 
 void MissionWriter::mergeLineComment(comment_merge& merge, const char* at)
 {
+    if (!merge.keep) {
+        merge.endComment();
+        merge.same_line = 0;
+        return;
+    }
     std::string comment;
     save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at);
     const char* tabs = "";
@@ -1302,6 +1346,11 @@ void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
     }
     const char close_second = merge.mode == CommentMode::Block ? '/' : '!';
     if (!merge.in_quotes && c == '*' && rawNext(m_raw) == close_second) {
+        if (!merge.keep) {
+            merge.endComment();
+            ++m_raw;
+            return;
+        }
         std::string comment;
         save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at + 2);
         const std::size_t first = first_line_length(Parse_text_raw + merge.comment_start, at + 2);

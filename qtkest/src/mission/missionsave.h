@@ -121,9 +121,10 @@ public:
     // reader takes up to the next double quote.
     int writeQuoted(const char* prefix, const char* name, const char* suffix = "");
     int writeInt(int value);
-    // A float in format (" %f" unless given, "%f" keeping six decimals). NaN
-    // fails the save, as the reader takes no such number; an infinite value
-    // is written as "inf", which it takes.
+    // A float in format (" %f" unless given), its "%f" replaced by the text
+    // the reader gives back as that very float (file_float_text). NaN fails
+    // the save, as the reader takes no such number; an infinite value is
+    // written as "inf", which it takes.
     // what names the value in the reason; the token last placed when none.
     int writeFloat(float value, const char* format = " %f", const char* what = nullptr);
     // A number the reader converts as it reads it, written so that the
@@ -146,7 +147,8 @@ public:
 
     // Copies the comments in front of the token last searched for and writes
     // the token; newlines < 0 puts |newlines| line breaks and a tab before it.
-    int copyComments(int newlines);
+    // Without keep the comments are passed over and the token written fresh.
+    int copyComments(int newlines, bool keep = true);
 
     void pushVersionMarker(const std::string& marker);
     void popVersionMarker(bool all = false);
@@ -249,9 +251,16 @@ private:
 
     // Required placement: the token searched, then written with its comments.
     int placeRequired(const char* token, int newlines, const char* end = nullptr);
-    // The end marker of a multi-line text, searched as the reader finds it,
-    // then written with its comments.
+    // The end marker of a multi-line text, searched as the reader finds it
+    // where the loaded text held the text's opening, and written without the
+    // comments within the text: the reader took them out of the text and
+    // kept their line breaks, which the text written holds.
     int placeTextEnd(const char* marker, int newlines);
+    // The end marker of a text of several lines that the file may lack (at
+    // one line break), found only where the text's opening was: true when
+    // it was (written without the comments within the text, as placeTextEnd
+    // does), else fallback is written versioned.
+    bool placeOptionalTextEnd(const char* marker, const std::string& fallback, const char* end);
     // Optional placement: true when the loaded text held the token (written
     // with its comments); otherwise fallback is written (versioned or plain).
     bool placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned = false,
@@ -302,6 +311,8 @@ private:
     char rawNext(std::size_t at);
 
     std::size_t m_raw = 0;
+    // Whether the token placed last was found in the loaded text.
+    bool m_placed_from_file = false;
     struct reader_column {
         std::size_t pos = 0;
         std::size_t stored = 0;

@@ -397,7 +397,8 @@ void MissionWriter::saveShip(int shipnum, bool first)
 
     saveShipFlags(shipp, obj, aip);
     write("\n+Respawn priority: %d", shipp.respawn_priority);
-    if (shipp.flags[Ship::Ship_Flags::Escort]) {
+    // The reader keeps a priority without the escort flag too.
+    if (shipp.flags[Ship::Ship_Flags::Escort] || shipp.escort_priority != 0) {
         placeOptional("+Escort priority:", 1, "\n+Escort priority:", false, "$Name:");
         writeInt(shipp.escort_priority);
     }

@@ -973,7 +973,7 @@ int MissionWriter::saveEvents()
                     if (!note.comment.empty()) {
                         placeOptional("+Comment:", 1, "\n+Comment:", true, "$Formula:");
                         writeVersioned(" %s", fileText(note.comment.c_str(), "$end_multi_text").c_str());
-                        placeOptional("$end_multi_text", 1, "\n$end_multi_text", true, "$Formula:");
+                        placeOptionalTextEnd("$end_multi_text", "\n$end_multi_text", "$Formula:");
                     }
                     if (note.path.size() > 1) {
                         placeOptional("+Path:", 1, "\n+Path:", true, "$Formula:");

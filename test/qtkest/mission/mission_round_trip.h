@@ -1,7 +1,7 @@
 // The editor's promise for every mission it opens, as one verdict: the
 // mission, saved untouched, opens again with the same values (floats to the
-// last bit, numbers as the game converts them), or its save is refused for a value
-// that names its object and a place in the editor that changes it; and the
+// last bit, numbers as the game converts them), or its save is refused for a
+// value that names its object and a place in the editor that changes it; and the
 // error check meets no internal error in it. A value that is no number can
 // come from no file (the reader takes none), so a refusal for one is a
 // fault. Used by the round-trip tests and the mission fuzz target; no test

@@ -609,6 +609,18 @@ void add_warned_value_variants(const std::string& base, const std::string& text,
             out.push_back({base + ": the first " + token + " " + value, first});
         }
     }
+    // Values the reader keeps without the flag they go with, and a start
+    // ship the file does not flag a player start.
+    const std::pair<const char*, std::pair<const char*, const char*>> unflagged[] = {
+        {"an escort priority without the escort flag", {"\"escort\" ", ""}},
+        {"a start ship not flagged a player start", {"\"player-start\"", ""}},
+    };
+    for (const auto& [what, change] : unflagged) {
+        std::string changed = text;
+        if (replace_first(changed, change.first, change.second)) {
+            out.push_back({base + ": " + what, changed});
+        }
+    }
     // Lines the reader warns about, added where they may stand.
     const std::pair<const char*, std::pair<const char*, const char*>> added[] = {
         {"a subsystem the class lacks", {"+Subsystem: radar", "+Subsystem: nothing-here\n$Damage: 40\n"}},
@@ -639,13 +651,46 @@ void add_warned_value_variants(const std::string& base, const std::string& text,
     }
 }
 
+void add_text_comment_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
+{
+    // The openings of the texts of several lines, each with its first line
+    // (a comment after the opening's line would be read as the text's).
+    const char* const openings[] = {"$Notes:", "$Mission Desc:", "$Stage Text:", "$multi_text", "$multi text",
+                                    "$Recommendation text:", "$MessageNew:", "+Comment:"};
+    const std::pair<const char*, const char*> comments[] = {
+        {"a ';' comment", "; a comment in the text\n"},
+        {"a text line ending in a ';' comment", "more text ; and a comment\n"},
+        {"a block comment", "/* a block */\n"},
+        {"a block comment over two lines", "/* a block\nover two lines */\n"},
+        {"a bang comment", "!* a bang *!\n"},
+        {"a newer version's line", ";;MVO 99.0.0;; +Unknown: 5\n"},
+    };
+    for (const char* opening : openings) {
+        const std::size_t at = line_starting(text, opening);
+        if (at == std::string::npos) {
+            continue;
+        }
+        // After the opening's line and the text's first line.
+        std::size_t after = text.find('\n', at);
+        after = after == std::string::npos ? std::string::npos : text.find('\n', after + 1);
+        if (after == std::string::npos) {
+            continue;
+        }
+        for (const auto& [what, comment] : comments) {
+            std::string changed = text;
+            changed.insert(after + 1, comment);
+            out.push_back({base + ": " + what + " in the text of " + opening, changed});
+        }
+    }
+}
+
 std::vector<variant> writer_variants_of(const std::string& base, const std::string& text, unsigned families)
 {
     std::vector<variant> out;
     const std::pair<family, void (*)(const std::string&, const std::string&, std::vector<variant>&)> generators[] = {
         {GameTypes, add_game_type_variants},     {References, add_reference_variants},
         {ChunkEdges, add_chunk_edge_variants},   {Numbers, add_number_variants},
-        {WarnedValues, add_warned_value_variants},
+        {WarnedValues, add_warned_value_variants}, {TextComments, add_text_comment_variants},
     };
     for (const auto& [kind, generate] : generators) {
         if ((families & kind) != 0) {

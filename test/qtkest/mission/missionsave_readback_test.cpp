@@ -18,6 +18,9 @@
 #include "mission/missionbriefstages.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +111,8 @@ TEST_F(WriterReadBack, AMultiplayerMissionKeepsItsCommandBriefingAndSquadron)
 // Values the reader keeps as read, though no dialog gives them, are written
 // as read: a chain delay below -1, a goal's team in a single-player mission
 // (one out of range is -1 to the reader), a skybox model named without its
-// extension (the game loads the model of that very name).
+// extension (the game loads the model of that very name), an escort priority
+// without the escort flag.
 TEST_F(WriterReadBack, ValuesTheReaderKeepsAsReadAreWrittenAsRead)
 {
     const struct {
@@ -120,6 +124,9 @@ TEST_F(WriterReadBack, ValuesTheReaderKeepsAsReadAreWrittenAsRead)
         {"( is-destroyed-delay 0 \"Raider\" )\n+Score: 20\n", "( is-destroyed-delay 0 \"Raider\" )\n+Score: 20\n+Team: 7\n",
          "+Team: -1\n"},
         {"$Skybox Model: \n", "$Skybox Model: box\n", "$Skybox Model: box\n"},
+        // An escort priority of a ship without the escort flag.
+        {"\"player-start\" )\n+Respawn Priority: 0\n", "\"player-start\" )\n+Respawn Priority: 0\n+Escort Priority: 40\n",
+         "+Escort priority: 40\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -156,4 +163,34 @@ TEST_F(WriterReadBack, AnAsteroidFieldOfNoTypeTakesTheFirstWithAWarningNamingIts
     EXPECT_EQ(Asteroid_field.field_debris_type[0], 1);
     EXPECT_EQ(round_trip(text), "");
     EXPECT_NE(copy_text().find("+Field Debris Type: 0\n"), std::string::npos);
+}
+
+// The editor takes the start ship for a player start whether the file flags
+// it one or not, and a save flags it: the reader makes the cargo of every
+// ship flagged a player start known, and so does the load, saying so.
+TEST_F(WriterReadBack, AStartShipTheFileDoesNotFlagIsAPlayerStartWhoseCargoIsKnown)
+{
+    std::string text = sample();
+    ASSERT_NO_FATAL_FAILURE(
+        save_fixtures::replace_once(text, "+Flags: ( \"cargo-known\" \"player-start\" )\n", "+Flags: ( )\n"));
+    const std::size_t at = text.find("$Name: Alpha 1\n");
+    ASSERT_NE(at, std::string::npos);
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+    ASSERT_TRUE(kest::testing::write_file(path("readback.mv2"), text));
+    cfile_rescan_roots();
+    std::string log_text;
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(editor.loadMission(path("readback.mv2")));
+        log_text = log.text();
+    }
+    EXPECT_NE(log_text.find("Line " + std::to_string(line) +
+                            ": The start ship \"Alpha 1\" is not flagged \"player-start\"; the editor makes it a "
+                            "player start, whose cargo is known"),
+              std::string::npos)
+        << log_text;
+    const int alpha = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(alpha, 0);
+    EXPECT_TRUE(Ships[alpha].flags[Ship::Ship_Flags::Cargo_revealed]);
+    EXPECT_EQ(round_trip(text), "");
 }
