@@ -318,8 +318,8 @@ void MissionWriter::saveSkybox()
         dropVersionedLine(";;MVO 3.6.0;; $Skybox Model:");
     }
 
-    if (The_mission.skybox_model_file[0] != '\0' &&
-        !save_floats_equal_exactly(The_mission.skybox_matrix, vmd_identity_matrix)) {
+    // The reader takes the orientation with a model or without one.
+    if (!save_floats_equal_exactly(The_mission.skybox_matrix, vmd_identity_matrix)) {
         pushVersionMarker(";;MVO 3.6.14;;");
         placeOptional("+Skybox Orientation:", 1, "\n+Skybox Orientation:", true);
         writeMatrix(The_mission.skybox_matrix, "+Skybox Orientation:");

@@ -613,6 +613,7 @@ void add_warned_value_variants(const std::string& base, const std::string& text,
     // ship the file does not flag a player start.
     const std::pair<const char*, std::pair<const char*, const char*>> unflagged[] = {
         {"an escort priority without the escort flag", {"\"escort\" ", ""}},
+        {"a skybox orientation without a skybox model", {"$Skybox Model: box.pof\n", ""}},
         {"a start ship not flagged a player start", {"\"player-start\"", ""}},
     };
     for (const auto& [what, change] : unflagged) {
