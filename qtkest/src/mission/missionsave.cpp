@@ -952,18 +952,7 @@ int MissionWriter::placeRequired(const char* token, int newlines, const char* en
     return copyComments(newlines);
 }
 
-bool MissionWriter::placeOptionalTextEnd(const char* marker, const std::string& fallback, const char* end)
-{
-    if (m_placed_from_file && accept_token_editor(marker, end)) {
-        copyComments(1, false);
-        return true;
-    }
-    m_placed_from_file = false;
-    writeVersioned("%s", fallback.c_str());
-    return false;
-}
-
-int MissionWriter::placeTextEnd(const char* marker, int newlines)
+int MissionWriter::placeTextEnd(const char* marker, int newlines, bool raw_text)
 {
     // A text whose opening the loaded text lacks has no end there either: a
     // search would find another text's end, farther on.
@@ -973,10 +962,11 @@ int MissionWriter::placeTextEnd(const char* marker, int newlines)
         return m_error;
     }
     // A comment within a text is gone from the text the reader read, its
-    // line breaks kept there; the text is written as read, so that a copy of
-    // the comment in front of the end marker would add to it.
+    // line breaks kept there; a text written raw is written as read, so that
+    // a copy of the comment in front of the end marker would add to it. In
+    // front of the marker of a text written in quotes it adds nothing.
     require_text_end_editor(marker);
-    return copyComments(newlines, false);
+    return copyComments(newlines, !raw_text);
 }
 
 bool MissionWriter::placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned,

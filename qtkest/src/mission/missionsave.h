@@ -252,15 +252,11 @@ private:
     // Required placement: the token searched, then written with its comments.
     int placeRequired(const char* token, int newlines, const char* end = nullptr);
     // The end marker of a multi-line text, searched as the reader finds it
-    // where the loaded text held the text's opening, and written without the
-    // comments within the text: the reader took them out of the text and
+    // where the loaded text held the text's opening, and written with the
+    // comments in front of it; for a text written raw (raw_text) without
+    // them, as they are within the text: the reader took them out of it and
     // kept their line breaks, which the text written holds.
-    int placeTextEnd(const char* marker, int newlines);
-    // The end marker of a text of several lines that the file may lack (at
-    // one line break), found only where the text's opening was: true when
-    // it was (written without the comments within the text, as placeTextEnd
-    // does), else fallback is written versioned.
-    bool placeOptionalTextEnd(const char* marker, const std::string& fallback, const char* end);
+    int placeTextEnd(const char* marker, int newlines, bool raw_text = false);
     // Optional placement: true when the loaded text held the token (written
     // with its comments); otherwise fallback is written (versioned or plain).
     bool placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned = false,

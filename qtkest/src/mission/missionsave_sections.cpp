@@ -152,7 +152,7 @@ void MissionWriter::saveMissionHeader()
     setSubject("the mission", MissionSpecs);
     placeRequired("$Notes:", 1);
     write("\n%s", fileText(The_mission.designer_notes, "$End Notes:").c_str());
-    placeTextEnd("$End Notes:", 0);
+    placeTextEnd("$End Notes:", 0, true);
     placeRequired("$Mission Desc:", 2);
     writeFreeText("\n", The_mission.description, "$end_multi_text");
     write("\n");
@@ -973,7 +973,7 @@ int MissionWriter::saveEvents()
                     if (!note.comment.empty()) {
                         placeOptional("+Comment:", 1, "\n+Comment:", true, "$Formula:");
                         writeVersioned(" %s", fileText(note.comment.c_str(), "$end_multi_text").c_str());
-                        placeOptionalTextEnd("$end_multi_text", "\n$end_multi_text", "$Formula:");
+                        placeOptional("$end_multi_text", 1, "\n$end_multi_text", true, "$Formula:");
                     }
                     if (note.path.size() > 1) {
                         placeOptional("+Path:", 1, "\n+Path:", true, "$Formula:");

@@ -671,9 +671,12 @@ void add_text_comment_variants(const std::string& base, const std::string& text,
         if (at == std::string::npos) {
             continue;
         }
-        // After the opening's line and the text's first line.
+        // After the text's first line: the opening's own for an annotation,
+        // the next one for the others.
         std::size_t after = text.find('\n', at);
-        after = after == std::string::npos ? std::string::npos : text.find('\n', after + 1);
+        if (std::strcmp(opening, "+Comment:") != 0 && after != std::string::npos) {
+            after = text.find('\n', after + 1);
+        }
         if (after == std::string::npos) {
             continue;
         }

@@ -312,7 +312,8 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
         missions.insert(missions.end(), more.begin(), more.end());
     }
     for (const auto& [name, text, families] : std::vector<std::tuple<std::string, std::string, unsigned>>{
-             {"fixture", save_fixtures::fixture_mission(), every}, {"complete", save_fixtures::complete_mission(), values}}) {
+             {"fixture", save_fixtures::fixture_mission(), every},
+             {"complete", save_fixtures::complete_mission(), values | TextComments}}) {
         const std::vector<variant> more = variants_of(name, text, families);
         missions.insert(missions.end(), more.begin(), more.end());
     }
