@@ -1573,6 +1573,54 @@ void html_seeds()
     seed("html", "many-attributes.rml", "<p" + attributes + ">x</p" + attributes + ">");
     // As large as an input may be, and as a document may be.
     seed("html", "words.rml", "<p>" + repeated("x ", 524284) + "x</p>");
+    // Markup the HTML parser reads otherwise than a tokenizer of its own
+    // would guess: comments it ends early or late, text that looks like
+    // markup, style elements without end tags, foreign content, blanks
+    // before values, includes that end inside a value, a tag or a comment.
+    const std::string spans = repeated("<span>", 20000);
+    for (const char* before : {"<!-->", "<!--->", "<!-- a --!>", "<textarea><script></textarea>",
+             "<title><!--</title>", "<style/>", "<!--><style>", "<style>p{}</style!{}"}) {
+        seed("html", std::string("hidden-") + std::to_string(std::strlen(before)) + "-" +
+                std::to_string(static_cast<unsigned char>(before[2])) + ".rml",
+            std::string(before) + spans + "x");
+    }
+    seed("html", "hidden-media.rml", "<!-->" + std::string("<style>") + repeated("@media all{", 6000) + "p{}");
+    seed("html", "foreign-style.rml", "<svg><style>" + repeated("<g>", 40000) + "</style></svg>");
+    seed("html", "vertical-tab.rml", "<p title\v='x>" + spans + "'>y");
+    for (const char* open : {"attribute", "double", "tag", "comment", "rawtext", "script", "textarea"}) {
+        seed("html", std::string("include-open-") + open + ".rml",
+            "<include src='data/interface/markup/open-" + std::string(open) + ".rml'/><b title='" + spans +
+                "'>x<include src='data/interface/markup/open-" + open + ".rml'/>" + repeated("<div>", 1000));
+    }
+    // Elements the parser makes itself: reopened formatting elements, end
+    // tags that make elements, text it splits into many.
+    std::string reopened;
+    std::string reopened_cells;
+    for (int i = 0; i < 1365; ++i) {
+        reopened += "<div><b id=" + std::to_string(i) + "><object></b></object></div>";
+        reopened_cells += "<p><i class=c" + std::to_string(i) + "><table></i></table></p>";
+    }
+    seed("html", "reopened.rml", reopened);
+    seed("html", "reopened-tables.rml", reopened_cells);
+    seed("html", "object-nesting.rml", repeated("<div><object></div></object>", 2000));
+    seed("html", "end-paragraphs.rml", "<style>x ~ p{color:red} x + p{color:red}</style>x" + repeated("</p>", 200000));
+    seed("html", "cjk.rml", "<p>" + repeated("\xe4\xb8\x80", 340000) + "</p>");
+    seed("html", "blank-references.rml", "<p>" + repeated("&#32;", 200000) + "</p>");
+    seed("html", "deep-then-text.rml", repeated("<span>", 20000) + "<b>" + std::string(400000, 'x'));
+    seed("html", "deep-then-ends.rml", repeated("<span>", 40000) + repeated("</div>", 100000));
+    // Attributes as the parser decodes them: references, repeats, spans
+    // outside the table.
+    seed("html", "var-reference.rml", "<p style='--a:var&#40;--a);color:var&#40;--a)'>x</p>");
+    seed("html", "span-reference.rml",
+        "<table><tr><td colspan='&#51;000000'>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
+    seed("html", "span-repeated.rml",
+        "<table><tr><td colspan=3000000 colspan=1>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
+    seed("html", "span-negative.rml",
+        "<table><tr><td colspan='-100000000'>x</td><td rowspan='-100000000'>y</td><td rowspan=2>z</td></tr>"
+        "<tr><td>a</td></tr><tr><td rowspan='2147483647'>b</td></tr></table>");
+    seed("html", "class-references.rml",
+        "<p class='" + repeated("c&#32;", 40) + "' class='" + repeated("d ", 40) + "'>x</p>");
+    seed("html", "imports.rml", "<style>" + repeated("@import url(data/interface/css/fuzz.rcss);", 5000) + "</style>");
 }
 
 // Discovery input: questions of each kind the responder answers or not, and

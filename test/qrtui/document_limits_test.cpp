@@ -33,6 +33,14 @@ std::string repeated(const std::string& part, int count)
     return text;
 }
 
+const std::string Elements_error =
+    "the document has more than " + std::to_string(DocumentParser::Max_elements) + " elements";
+const std::string Cells_error =
+    "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+    " cells";
+const std::string Text_error =
+    "the document's text has more than " + std::to_string(DocumentParser::Max_text_elements) + " words and blanks";
+
 // A style rule and an element that come before every cut.
 const std::string Before_rule = "#before{color:#010203}";
 const std::string Before_element = "<p id='before'>kept</p>";
@@ -165,6 +173,9 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {"the rules take more styling work than a document may"}},
         {"60,000 rules over 2,000 elements",
             Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
+            {"the style sheet is larger than 128 KiB"}},
+        {"12,000 rules that match 4,000 elements",
+            Before_element + style + repeated("p{color:red}", 10000) + "</style>" + repeated("<p></p>", 4000), {},
             {"the rules take more styling work than a document may"}},
         {"a rule of 12,000 property names over 2,000 elements",
             [] {
@@ -181,12 +192,13 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {"var() is not supported"}},
         {"a 432 kB document that includes itself",
             Before_element + style + "</style>" + repeated("<p>x</p>", 53500) + "<include src='{self}'/>", {},
-            {"the document has more than 4096 elements"}},
+            {Elements_error}},
         {"90,000 misnested formatting tags", Before_element + style + "</style>" + repeated("<i><p></i>", 90000) + "x",
-            {}, {"elements nested too deeply", "the document has more than 4096 elements"}},
-        {"a cell spanning 3,000,000 columns",
-            Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr><tr><td>y</td></tr></table>",
-            {}, {"the document's tables have more than 1048576 cells"}},
+            {}, {Elements_error}},
+        {"a cell spanning 3,000,000 columns, and 3,000 rows",
+            Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr>" +
+                repeated("<tr><td>y</td></tr>", 3000) + "</table>",
+            {}, {Cells_error}},
         {"a start tag of 50,000 attributes",
             [&style] {
                 std::string attributes;
@@ -195,7 +207,7 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
                 }
                 return Before_element + style + "</style><p" + attributes + ">x</p>";
             }(),
-            {}, {"'p' has more than 64 attributes"}},
+            {}, {"a tag has more than 256 attributes"}},
     };
     auto name = [](std::size_t i, const std::string& value) {
         return with(with(with(value, "self", "data/interface/markup/case" + std::to_string(i) + ".rml"), "a",
@@ -272,14 +284,16 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
             },
             "the style sheet is larger than 128 KiB"},
         {"elements", DocumentParser::Max_elements,
-            [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 2) + after; },
-            "the document has more than 4096 elements"},
+            // html, head, style, body and p with the b elements.
+            [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 5) + after; },
+            Elements_error.c_str()},
         {"words and blanks", static_cast<int>(DocumentParser::Max_text_elements),
+            // The rule is one word.
             [&](int n) {
-                return "<style>" + rule + "</style>" + repeated("x ", n / 2) + std::string(n % 2, 'x') +
+                return "<style>" + rule + "</style>" + repeated("x ", (n - 1) / 2) + std::string((n - 1) % 2, 'x') +
                     "<p id='after'></p>";
             },
-            "the document's text has more than 65536 words and blanks"},
+            Text_error.c_str()},
         {"attributes", static_cast<int>(DocumentParser::Max_attributes),
             [&](int n) {
                 return "<style>" + rule + "</style><p " + numbered("a", n - 1, " ") + " id='after'>after</p>";
@@ -292,17 +306,21 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
             },
             "'p' has more than 16 class names"},
         {"table cells", static_cast<int>(StyleLimits::Max_table_cells),
+            // 512 rows as wide as the first; one more cell there passes it.
             [&](int n) {
-                return "<style>" + rule + "</style><table><tr><td colspan='" + std::to_string(n) +
-                    "'>x</td></tr></table>" + after;
+                return "<style>" + rule + "</style><table><tr><td colspan='512'>x</td>" +
+                    (n > static_cast<int>(StyleLimits::Max_table_cells) ? "<td>z</td>" : "") + "</tr>" +
+                    repeated("<tr><td>y</td></tr>", 511) + "</table>" + after;
             },
-            "the document's tables have more than 1048576 cells"},
+            Cells_error.c_str()},
         {"the size of a document", static_cast<int>(DocumentParser::Max_document_size),
             [&](int n) {
                 // Ends with the start tag: one byte more cuts its '>'.
                 const std::string head = "<style>" + rule + "</style><!--";
                 const std::string tag = "<p id='after'>";
-                return head + std::string(static_cast<std::size_t>(n) - head.size() - 3 - tag.size(), '-') + "-->" +
+                // Blanks: every extra dash of a comment is an error the HTML
+                // parser records.
+                return head + std::string(static_cast<std::size_t>(n) - head.size() - 3 - tag.size(), ' ') + "-->" +
                     tag;
             },
             "the document is larger than 1024 KiB"},
@@ -389,7 +407,8 @@ TEST_F(RocketDocumentLimits, ImportsStayWithinTheDocumentsCountAndSize)
     for (int i = 0; i < 40; ++i) {
         EXPECT_EQ(colour_of(document, "e" + std::to_string(i)), i < StyleLimits::Max_imports ? "#0000ff" : "") << i;
     }
-    EXPECT_EQ(count_of(log, "is past the 32 imports of a document"), 8) << log;
+    // One error for the document's refused imports.
+    EXPECT_EQ(count_of(log, "is past the 32 imports of a document"), 1) << log;
     EXPECT_EQ(count_of(log, "Style sheet data/interface/css/e32.rcss is past"), 1) << log;
     m_engine.context().UnloadDocument(document);
 
@@ -438,7 +457,7 @@ TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
 
     {
         kest::testing::LogCapture capture;
-        document->SetInnerRml(target, repeated("<i></i>", 5000));
+        document->SetInnerRml(target, repeated("<i></i>", DocumentParser::Max_elements));
         log = capture.text();
     }
     std::size_t elements = 0;
@@ -446,7 +465,7 @@ TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
         elements += element->get_tagName()[0] != '\0' ? 1 : 0;
     }
     EXPECT_LE(elements, static_cast<std::size_t>(DocumentParser::Max_elements));
-    EXPECT_EQ(count_of(log, "the document has more than 4096 elements"), 1) << log;
+    EXPECT_EQ(count_of(log, Elements_error), 1) << log;
 
     {
         kest::testing::LogCapture capture;
