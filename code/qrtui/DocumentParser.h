@@ -51,7 +51,7 @@ public:
     static constexpr int Max_elements = 16384;
     // litehtml makes an element of every word, every blank and every comment
     // of the text (about 300 bytes each): at most this many.
-    static constexpr std::size_t Max_text_elements = 262144;
+    static constexpr std::size_t Max_text_elements = 131072;
     // An element keeps at most this many attributes: litehtml's HTML parser
     // compares each attribute of a tag with those before it. The others are
     // left out.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,6 +22,16 @@ struct Block {
     std::size_t pad;
 };
 static_assert(sizeof(Block) % alignof(std::max_align_t) == 0, "blocks keep the allocator's alignment");
+
+// The type field of a block of a node's size, read as a number: the block
+// may hold something else.
+unsigned int raw_type(const GumboNode* node)
+{
+    unsigned int value = 0;
+    static_assert(sizeof(GumboNodeType) == sizeof(value), "the node type is read whole");
+    std::memcpy(&value, reinterpret_cast<const char*>(node) + offsetof(GumboNode, type), sizeof(value));
+    return value;
+}
 
 } // namespace
 
@@ -60,7 +71,7 @@ struct HtmlTree::Meter {
         std::size_t depth = 0;
         std::size_t steps = 0;
         for (const GumboNode* at = node; at != nullptr; at = at->parent) {
-            if (node_blocks.count(at) == 0 || at->type > GUMBO_NODE_TEMPLATE || ++steps > limits.depth + 8) {
+            if (node_blocks.count(at) == 0 || raw_type(at) > GUMBO_NODE_TEMPLATE || ++steps > limits.depth + 8) {
                 return steps > limits.depth + 8 ? limits.depth + 1 : 0;
             }
             if (at->type == GUMBO_NODE_ELEMENT || at->type == GUMBO_NODE_TEMPLATE) {
@@ -76,7 +87,7 @@ struct HtmlTree::Meter {
     {
         std::size_t kept = 0;
         for (const GumboNode* node : pending) {
-            if (node->type > GUMBO_NODE_TEMPLATE) {
+            if (raw_type(node) > GUMBO_NODE_TEMPLATE) {
                 continue; // not a node
             }
             if (node->parent == nullptr && node->type != GUMBO_NODE_DOCUMENT) {
