@@ -458,6 +458,8 @@ void Document::SetAttribute(litehtml::element* element, const std::string& name,
         bounded = m_style_limits.CheckTables(StyleLimits::CheckDeclarations(value, where), where);
     } else if (key == "class") {
         bounded = DocumentParser::LimitClassNames(value);
+    } else if (key == "colspan" || key == "rowspan") {
+        bounded = DocumentParser::LimitSpan(value);
     }
     element->set_attr(name.c_str(), bounded.c_str());
     NotifyAttributeChange(element, name);

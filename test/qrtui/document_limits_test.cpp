@@ -511,8 +511,10 @@ TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
         kest::testing::LogCapture capture;
         document->SetAttribute(target, "style", "--a:var(--a);color:var(--a)");
         document->SetAttribute(target, "class", repeated("c ", 40));
+        document->SetAttribute(target, "colspan", "-100000000");
         log = capture.text();
     }
+    EXPECT_EQ(std::string(target->get_attr("colspan", "")), "1");
     EXPECT_EQ(std::string(target->get_attr("style", "")).find("var("), std::string::npos);
     EXPECT_EQ(std::string(target->get_attr("class", "")), repeated("c ", 16).substr(0, 31));
     EXPECT_EQ(count_of(log, "var() is not supported"), 1) << log;
