@@ -32,7 +32,6 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <strings.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -252,11 +251,9 @@ int waiting_joins_from(const net_address& addr)
 // would be taken for it in every list, message and kick), -1 when none does.
 int callsign_holder(const char* callsign)
 {
-    const std::string drawn = multi_drawn_callsign(callsign);
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr &&
-            ::strcasecmp(multi_drawn_callsign(np.m_player->callsign).c_str(), drawn.c_str()) == 0) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_same_callsign(np.m_player->callsign, callsign)) {
             return i;
         }
     }

@@ -149,6 +149,10 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
             request([](auto& f) { f.callsign = " Villain\t"; }), Answer::Deny, 9},
         {"a banned callsign with a control byte, drawn as a blank", villain_banned,
             request([](auto& f) { f.callsign = "Villain\x01"; }), Answer::Deny, 9},
+        {"a callsign of letters past ASCII, to the first", empty_standalone,
+            request([](auto& f) { f.callsign = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"; }), Answer::Accept, ACCEPT_HOST},
+        {"a callsign of blanks past ASCII, to the first", empty_standalone,
+            request([](auto& f) { f.callsign = "\xa0\xc2\xa0\xe2\x80\x8b"; }), Answer::Deny, 6},
         {"a mission in progress that does not take joiners",
             [](JoinGame& t) {
                 t.make_master(false);
@@ -195,10 +199,11 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
 
 // A callsign is a participant's name in every list, message and kick: a
 // second machine may not take one that a connected participant has, in any
-// case, with white space at its ends or with characters that draw as
-// blanks (control bytes, the no-break space, invisible marks, bytes the font
-// has no glyph for, in either text mode), nor one that draws as nothing at
-// all, while the name of a participant who has gone is free again.
+// case of ASCII letters, with white space at its ends or with characters
+// that draw as blanks (control bytes, the no-break space, invisible marks,
+// in either text mode), nor one that draws as nothing at all, while the
+// name of a participant who has gone is free again, and names that differ
+// in a letter past ASCII are two names.
 TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
 {
     make_master(false);
@@ -208,6 +213,12 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
     gone.flags &= ~NETINFO_FLAG_CONNECTED;
     FakePeer spaced_peer(LoopbackFamily::V4Mapped);
     add_participant(6, spaced_peer.address(), " Ace\t", 60);
+    FakePeer jose_peer(LoopbackFamily::V4Mapped);
+    add_participant(7, jose_peer.address(), "Jos\xc3\xa9", 70);
+    FakePeer bjorn_peer(LoopbackFamily::V4Mapped);
+    add_participant(8, bjorn_peer.address(), "Bj\xf6rn", 80);
+    FakePeer ivan_peer(LoopbackFamily::V4Mapped);
+    add_participant(9, ivan_peer.address(), "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", 90);
 
     const struct {
         const char* callsign;
@@ -232,11 +243,28 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},
-        // Past 0x7F: without a font no byte there has a glyph.
+        // Past 0x7F, where no font decides: the blanks and invisible marks
+        // of Latin-1 and of UTF-8 draw as nothing, and letters stand for
+        // themselves, without case only in ASCII.
         {"Guest\xa0", Answer::Deny},
         {"Guest\xc2\xa0", Answer::Deny},
         {"\xadGuest", Answer::Deny},
+        {"Guest\x85", Answer::Deny},
+        {"Guest\xe2\x80\x8b", Answer::Deny},
+        {"\xe3\x80\x80Guest", Answer::Deny},
         {"Gu\xe9st", Answer::Accept},
+        {"Gu\xc2\xa0" "est", Answer::Accept},
+        {"Jos\xc3\xa9", Answer::Deny}, // "José" as the participant's
+        {"JOS\xc3\xa9 ", Answer::Deny},
+        {"Jos\xc3\xa8", Answer::Accept}, // "Josè"
+        {"Jos\xc3\x89", Answer::Accept}, // "JosÉ"
+        {"Jos\xe9", Answer::Accept},      // "José" in Latin-1
+        {"Jos\xe8", Answer::Accept},      // "Josè" in Latin-1
+        {"Bj\xf6rn\xa0", Answer::Deny},   // "Björn" in Latin-1, as the participant's
+        {"Bj\xf8rn", Answer::Accept},      // "Bjørn"
+        {"Bj\xc3\xb6rn", Answer::Accept}, // "Björn" in UTF-8
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", Answer::Deny}, // "Иван" as the participant's
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0", Answer::Accept}, // "Ивана"
         // In Unicode text mode the blanks and invisible marks of Unicode,
         // and bytes that begin no character.
         {"Guest\xc2\xa0", Answer::Deny, true},
@@ -267,6 +295,8 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         } else {
             EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT) << "deny " << int_at(answer, 1);
             EXPECT_EQ(multi_num_players(), players_before + 1);
+            // Room for the next.
+            multi_remove_player(find_player_by_address(&other.address()), -1);
         }
     }
     unicode_text_mode = unicode_before;
