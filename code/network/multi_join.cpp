@@ -166,27 +166,41 @@ void keep_plain_file_name(char* name)
     }
 }
 
-// Step 2 of the join check: the game host hears of a join it refused.
+// The game host of a standalone server, when the others have been told of
+// it; null otherwise.
+net_player_record* announced_game_host()
+{
+    net_player_record* host = Netgame.host;
+    return host != nullptr && host != Net_player && multi_announced(*host) ? host : nullptr;
+}
+
+// Step 2 of the join check: the one who decides (the host itself, or a
+// standalone server's game host) hears of a join the game's state refused,
+// and nobody else: the join opened no connection, and any participant that
+// read its callsign could join under it before it.
 void notify_host_of_attempt(const char* callsign)
 {
     char text[128];
     std::snprintf(text, sizeof(text), XSTR("%s has tried to join!", -1), callsign);
+    const bool in_mission = Netgame.game_state == NG_STATE_IN_MISSION;
     switch (Netgame.game_state) {
     case NG_STATE_BRIEFING:
     case NG_STATE_PAUSED:
     case NG_STATE_DEBRIEF:
     case NG_STATE_MISSION_SYNC:
-        multi_send_chat_text(Net_player, text, 0, nullptr, nullptr, 1);
-        multi_display_chat_line(text, record_index(Net_player), false);
-        break;
     case NG_STATE_IN_MISSION:
         if (standalone()) {
-            if (Netgame.host != nullptr) {
-                multi_send_chat_text(Net_player, text, 3, Netgame.host, nullptr, 1);
+            if (net_player_record* host = announced_game_host()) {
+                multi_send_chat_text(Net_player, text, MULTI_MSG_TARGET, host, nullptr, MULTI_CHAT_SERVER);
             }
-        } else {
+            if (!in_mission) {
+                multi_display_chat_line(text, record_index(Net_player), false);
+            }
+        } else if (in_mission) {
             multi_play_iface(64);
             HUD_printf("%s", text);
+        } else {
+            multi_display_chat_line(text, record_index(Net_player), false);
         }
         break;
     default:
@@ -1224,8 +1238,8 @@ void multi_send_host_join_prompt(int code, int mode, const char* callsign)
     multi_copy_text(kept, sizeof(kept), callsign);
     packet.add_string(kept);
     if (standalone()) {
-        if (Netgame.host != nullptr && MULTI_CONNECTED(*Netgame.host)) {
-            net_send_reliable(Netgame.host, packet.data(), packet.size());
+        if (net_player_record* host = announced_game_host()) {
+            net_send_reliable(host, packet.data(), packet.size());
         }
     } else {
         net_send_reliable(Net_player, packet.data(), packet.size());

@@ -13,6 +13,7 @@
 #include "network/vlnet2.h"
 
 #include "net_game.h"
+#include "net_packets.h"
 
 #include "cmdline/cmdline.h"
 #include "hud/hudmessage.h"
@@ -479,6 +480,71 @@ TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
         EXPECT_EQ(chat_box, place == Place::ChatBox ? "<Newcomer has joined>" : "");
         Hud_message_hook_observer = nullptr;
         Chatbox_active = false;
+    }
+}
+
+// A join the game's state refuses is told of to the one who decides, and to
+// nobody else: on a hosting game the host sees it (in its chat, on its HUD
+// in the mission), on a standalone server the game host is sent it (and the
+// window shows it outside the mission); no other participant, nor a join
+// still waiting for its connection, is sent the callsign.
+TEST_F(JoinGame, ARefusedJoinsCallsignReachesOnlyTheOneWhoDecides)
+{
+    const int states[] = {NG_STATE_BRIEFING, NG_STATE_PAUSED, NG_STATE_DEBRIEF, NG_STATE_MISSION_SYNC,
+        NG_STATE_IN_MISSION};
+    for (const bool standalone : {false, true}) {
+        for (const int state : states) {
+            SCOPED_TRACE(std::string(standalone ? "standalone, " : "hosting, ") + "state " + std::to_string(state));
+            TearDown();
+            SetUp();
+            Window_chat.clear();
+            standalone_gui_hooks hooks;
+            hooks.add_chat_text = capture_window_chat;
+            standalone_set_gui_hooks(hooks);
+            std::string hud;
+            Hud_message_hook_observer = [&hud](int, const char* text) { hud += text; };
+            Chatbox_active = true;
+            Chatbox_display_width = 2000;
+            Chatbox_display_lines = 5;
+            chatbox_clear();
+            make_master(standalone);
+            FakePeer host_peer(LoopbackFamily::V4Mapped, 3);
+            FakePeer other_peer(LoopbackFamily::V4Mapped, 4);
+            net_player_record& game_host = add_participant(1, host_peer.address(), "Boss", 11);
+            if (standalone) {
+                game_host.flags |= NETINFO_FLAG_GAME_HOST;
+                Netgame.host = &game_host;
+            }
+            add_participant(2, other_peer.address(), "Other", 12);
+            FakePeer waiting_peer(LoopbackFamily::V4Mapped, 5);
+            join_request waiting;
+            std::strcpy(waiting.callsign, "Waiting");
+            multi_accept_join_request(&waiting, &waiting_peer.address(), -1);
+            const int waiting_index = find_player_by_address(&waiting_peer.address());
+            ASSERT_EQ(waiting_index, 3);
+            Netgame.game_state = state;
+            if (state == NG_STATE_IN_MISSION) {
+                Game_mode |= GM_IN_MISSION;
+                Net_player->state = 10; // playing the mission
+            }
+            clear_queued();
+
+            const std::string answer = join_answer(peer, request([](auto& f) { f.callsign = "Ace"; }));
+            ASSERT_EQ(answer.size(), 5u);
+            EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_STATE);
+            const std::string line = "Ace has tried to join!";
+            const auto sent_to = [](int index) { return queued(index) + queued(index, false); };
+            EXPECT_EQ(sent_to(1).find(line) != std::string::npos, standalone);
+            EXPECT_EQ(sent_to(2).find("Ace"), std::string::npos);
+            EXPECT_EQ(sent_to(waiting_index).find("Ace"), std::string::npos);
+            const bool in_mission = state == NG_STATE_IN_MISSION;
+            const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
+            EXPECT_EQ(Window_chat, standalone && !in_mission ? line : "");
+            EXPECT_EQ(hud, !standalone && in_mission ? line : "");
+            EXPECT_EQ(chat_box, !standalone && !in_mission ? line : "");
+            Hud_message_hook_observer = nullptr;
+            Chatbox_active = false;
+        }
     }
 }
 
