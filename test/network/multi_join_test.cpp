@@ -17,6 +17,7 @@
 
 #include "cmdline/cmdline.h"
 #include "hud/hudmessage.h"
+#include "io/timer.h"
 #include "missionui/chatbox.h"
 #include "playerman/player.h"
 #include "utils/unicode.h"
@@ -344,6 +345,46 @@ TEST_F(JoinGame, ARequestWhileAnotherWaitsForTheHostIsRefused)
     EXPECT_FALSE(multi_join_restricted_pending());
 }
 
+// The answer time of a restricted request, on the master that keeps it and
+// on the game host it asks, runs on the program's clock alone: neither the
+// game ticker nor the calendar ends it, 5 s of the program's clock do.
+TEST_F(JoinGame, TheAnswerTimeOfAQuestionRunsOnTheProgramsClock)
+{
+    for (const bool on_game_host : {false, true}) {
+        SCOPED_TRACE(on_game_host ? "the game host asked" : "the master asking");
+        TearDown();
+        SetUp();
+        if (on_game_host) {
+            make_client(1, peer);
+            Net_player->flags |= NETINFO_FLAG_GAME_HOST;
+            receive(std::string(1, static_cast<char>(PKT_HOST_JOIN_PROMPT)) + '\0' + '\0' + text_field("First"),
+                peer.address());
+        } else {
+            make_master(false);
+            Netgame.game_state = NG_STATE_IN_MISSION;
+            Netgame.mode = NG_MODE_RESTRICTED;
+            Netgame.options.max_observers = 3;
+            Cmdline_ingame_join = true;
+            EXPECT_TRUE(join_answer(peer, request([](auto& f) { f.flags = JOIN_FLAG_AS_OBSERVER; }), No_answer_ms)
+                            .empty());
+        }
+        ASSERT_TRUE(multi_join_restricted_pending());
+        const int ticker = stamp_ticker;
+        stamp_ticker += 60000;
+        set_calendar(calendar() + 3600);
+        multi_join_expire_pending();
+        stamp_ticker = ticker;
+        EXPECT_TRUE(multi_join_restricted_pending());
+        kest::testing::advance_test_clock(4700);
+        multi_join_expire_pending();
+        EXPECT_TRUE(multi_join_restricted_pending());
+        kest::testing::advance_test_clock(300);
+        multi_join_expire_pending();
+        EXPECT_FALSE(multi_join_restricted_pending());
+        EXPECT_FALSE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+    }
+}
+
 // A standalone server's game host answers a restricted join with the team in
 // the mode byte: in a team game only 0 or 1 can be granted.
 TEST_F(JoinGame, AGameHostsAnswerGrantsOnlyATeamThatExists)
@@ -415,7 +456,7 @@ TEST_F(JoinGame, AdmissionGivesTheAcceptCodeOfTheGamesState)
         EXPECT_EQ(int_at(datagram, 2), row.code);
         const int index = find_player_by_address(&peer.address());
         ASSERT_EQ(index, 1);
-        EXPECT_EQ(Net_players[index].reliable_wait_since, calendar());
+        EXPECT_TRUE(Net_players[index].reliable_waiting);
         if (row.code & ACCEPT_INGAME) {
             EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
             multi_remove_player(index, -1);
