@@ -11,6 +11,7 @@
 
 #include "editor_test_support.h"
 #include "kest_testing.h"
+#include "load_name_missions.h"
 #include "mission_round_trip.h"
 #include "missionsave_fixtures.h"
 
@@ -300,6 +301,9 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
              {"fixture", save_fixtures::fixture_mission()}, {"complete", save_fixtures::complete_mission()}}) {
         const std::vector<variant> more = variants_of(name, text);
         missions.insert(missions.end(), more.begin(), more.end());
+    }
+    for (const load_name_missions::mission& more : load_name_missions::variants_of_sample(sample_text("sample.mv2"))) {
+        missions.push_back({more.name, more.text});
     }
 
     int opened = 0;
