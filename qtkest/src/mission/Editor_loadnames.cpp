@@ -272,7 +272,7 @@ std::string load_names::wingNameProblem(int wing, const std::string& name) const
         return "it is longer than " + std::to_string(MAX_LOAD_WING_NAME) + " characters";
     }
     if (std::string held = holder(name, -1, wing); !held.empty()) {
-        return "\"" + name + "\" is the name of " + held;
+        return "\"" + name + "\" is held by " + held;
     }
     ::wing probe = Wings[wing];
     copy_text(probe.name, name.c_str());
@@ -282,7 +282,7 @@ std::string load_names::wingNameProblem(int wing, const std::string& name) const
             return "the name \"" + member + "\" of its ship " + std::to_string(n) + " would be too long";
         }
         if (std::string held = holder(member, -1, wing); !held.empty()) {
-            return "\"" + member + "\", the name of its ship " + std::to_string(n) + ", is the name of " + held;
+            return "\"" + member + "\", the name of its ship " + std::to_string(n) + ", is held by " + held;
         }
     }
     return std::string();
@@ -442,7 +442,7 @@ void Editor::nameWingMembers(load_names& names, const read_lines& lines)
             if (!held.empty()) {
                 report_warning(LOCATION,
                                "%sThe ship \"%s\" of the wing \"%s\" would be named \"%s\" after its wing, which is "
-                               "the name of %s; it keeps the name \"%s\".",
+                               "held by %s; it keeps the name \"%s\".",
                                line.c_str(), own.c_str(), Wings[w].name, member.c_str(), held.c_str(), own.c_str());
                 continue;
             }

@@ -162,7 +162,8 @@ std::vector<mission> variants_of_sample(const std::string& sample)
         // A mended name the special lists name.
         second_wing wing;
         wing.name = "\"Omega\"";
-        wing.mission_info = "$Starting wing names: ( \"Beta\" \"Omega\" \"Gamma\" )\n"
+        // The first starting and team-versus-team wings are one.
+        wing.mission_info = "$Starting wing names: ( \"Omega\" \"Beta\" \"Gamma\" )\n"
                             "$Team-versus-team wing names: ( \"Omega\" \"Zeta\" )\n";
         add("the wing \"Omega\" where Omega is a starting wing name", wing);
     }
