@@ -3,6 +3,7 @@
 // fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
 #include "aniwriter.h"
 #include "imagewriters.h"
+#include "load_name_missions.h"
 #include "mediawriter.h"
 #include "modelwriter.h"
 #include "samples.h"
@@ -940,6 +941,12 @@ void mission_seeds()
             seed("mission", std::string("editor_longest_") + name + ".mv2", std::string(1, '\0') + longest);
             seed("mission", std::string("game_longest_") + name + ".mv2", std::string(1, '\1') + longest);
         }
+    }
+    // The round-trip property's missions that attack the names the load
+    // gives.
+    int named = 0;
+    for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
+        seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
     }
     const std::string branch = "+Formula: ( cond ( ( true ) ( end-of-campaign ) ) )";
     const std::size_t formula = text.find(branch);
