@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 namespace mvo {
 namespace kest {
@@ -100,10 +101,11 @@ bool is_ship_object(const object& obj)
 }
 
 // The ships a wing names: every wave's, "Alpha 1" to "Alpha n" and on for
-// the waves after the first, as the game names them.
-int wing_ship_names(const wing& wg)
+// the waves after the first, as the game names them (a file may give any
+// number of waves).
+long long wing_ship_names(const wing& wg)
 {
-    const int count = std::min(std::max(wg.wave_count, 0), MAX_SHIPS_PER_WING);
+    const long long count = std::min(std::max(wg.wave_count, 0), MAX_SHIPS_PER_WING);
     return count * std::max(wg.num_waves, 1);
 }
 
@@ -184,7 +186,15 @@ void load_names::renamed(const std::string& from, const std::string& to)
     m_references[lower(to)] += count;
 }
 
-std::string load_names::holder(const std::string& name, int ship, int wing) const
+namespace {
+
+// Calls visit(name, what, whose) for each name a thing of the mission holds,
+// as the rule counts them, until it returns true: every ship but `ship` and
+// the ships of the wing `wing`, every wing but `wing`, the waypoint paths,
+// jump nodes, teams and target priority groups, and for a wing (`wing` 0 or
+// more) the special wing names but its own entries. What holds the name is
+// `what "whose"`, or what alone when whose is null. True when stopped.
+template <typename Visit> bool for_each_holder(int ship, int wing, Visit&& visit)
 {
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (!is_ship_object(*ptr) || ptr->instance == ship) {
@@ -195,66 +205,115 @@ std::string load_names::holder(const std::string& name, int ship, int wing) cons
         if (wing >= 0 && other.wingnum == wing) {
             continue;
         }
-        if (same(other.ship_name, name)) {
-            return quoted("the ship", other.ship_name);
+        if (visit(other.ship_name, "the ship", other.ship_name)) {
+            return true;
         }
     }
     for (int w = 0; w < MAX_WINGS; ++w) {
-        const ::wing& wg = Wings[w];
-        if (wg.wave_count <= 0 || w == wing) {
-            continue;
-        }
-        if (same(wg.name, name)) {
-            return quoted("the wing", wg.name);
-        }
-        // The wing of the ship names it itself.
-        if (ship >= 0 && Ships[ship].wingnum == w) {
-            continue;
-        }
-        for (int n = 1; n <= wing_ship_names(wg); ++n) {
-            if (same(wing_member_name(wg.name, n).c_str(), name)) {
-                return "the ship " + std::to_string(n) + " of the wing \"" + wg.name + "\"";
-            }
+        if (Wings[w].wave_count > 0 && w != wing && visit(Wings[w].name, "the wing", Wings[w].name)) {
+            return true;
         }
     }
     for (const waypoint_list& path : Mission_waypoint_lists) {
-        if (same(path.get_name(), name)) {
-            return quoted("the waypoint path", path.get_name());
+        if (visit(path.get_name(), "the waypoint path", path.get_name())) {
+            return true;
         }
     }
     for (const jump_node& node : Jump_nodes) {
-        if (same(node.get_name(), name)) {
-            return quoted("the jump node", node.get_name());
+        if (visit(node.get_name(), "the jump node", node.get_name())) {
+            return true;
         }
     }
     for (int i = 0; i < Num_iffs; ++i) {
-        if (same(Iff_teams[i].iff_name, name)) {
-            return quoted("the team", Iff_teams[i].iff_name);
+        if (visit(Iff_teams[i].iff_name, "the team", Iff_teams[i].iff_name)) {
+            return true;
         }
     }
     for (const ai_target_priority& group : Ai_tp_list) {
-        if (same(group.name, name)) {
-            return quoted("the target priority group", group.name);
+        if (visit(group.name, "the target priority group", group.name)) {
+            return true;
         }
     }
-    if (wing >= 0) {
-        // The lists name wings that mean more in the game; the wing's own
-        // entries follow it.
-        const struct {
-            const char* what;
-            char (*names)[NAME_LENGTH];
-            int count;
-        } lists[] = {
-            {"the starting wing names", Player_start_wing_names, MAX_STARTING_WINGS},
-            {"the squadron wing names", Squadron_wing_name_list, MAX_SQUADRON_WINGS},
-            {"the team-versus-team wing names", Team_vs_team_wing_names, MAX_TVT_WINGS},
-        };
-        for (const auto& list : lists) {
-            for (int i = 0; i < list.count; ++i) {
-                if (same(list.names[i], name) && !same(list.names[i], Wings[wing].name)) {
-                    return list.what;
-                }
+    if (wing < 0) {
+        return false;
+    }
+    // The lists name wings that mean more in the game; the wing's own
+    // entries follow it.
+    const struct {
+        const char* what;
+        char (*names)[NAME_LENGTH];
+        int count;
+    } lists[] = {
+        {"the starting wing names", Player_start_wing_names, MAX_STARTING_WINGS},
+        {"the squadron wing names", Squadron_wing_name_list, MAX_SQUADRON_WINGS},
+        {"the team-versus-team wing names", Team_vs_team_wing_names, MAX_TVT_WINGS},
+    };
+    for (const auto& list : lists) {
+        for (int i = 0; i < list.count; ++i) {
+            if (list.names[i][0] != '\0' && !same(list.names[i], Wings[wing].name) &&
+                visit(list.names[i], list.what, nullptr)) {
+                return true;
             }
+        }
+    }
+    return false;
+}
+
+std::string described(const char* what, const char* whose)
+{
+    return whose != nullptr ? quoted(what, whose) : std::string(what);
+}
+
+// The number n (1 to limit) of the wing's ship that name is the name of, as
+// wing_member_name makes them; 0 when it is none.
+long long wing_ship_number(const char* wing, const std::string& name, long long limit)
+{
+    const char* hash = std::strchr(wing, '#');
+    const bool split = hash != nullptr && hash != wing && hash[1] != '\0';
+    const std::string before = split ? std::string(wing, hash) : std::string(wing);
+    const std::string after = split ? std::string(hash) : std::string();
+    if (name.size() < before.size() + after.size() + 2 || strnicmp_ascii(name.c_str(), before.c_str(), before.size()) != 0 ||
+        stricmp_ascii(name.c_str() + name.size() - after.size(), after.c_str()) != 0) {
+        return 0;
+    }
+    const std::string number = name.substr(before.size(), name.size() - after.size() - before.size());
+    if (number[0] != ' ' || number[1] < '1' || number[1] > '9' || number.size() > 12) {
+        return 0;
+    }
+    long long n = 0;
+    for (std::size_t i = 1; i < number.size(); ++i) {
+        if (number[i] < '0' || number[i] > '9') {
+            return 0;
+        }
+        n = n * 10 + (number[i] - '0');
+    }
+    return n <= limit ? n : 0;
+}
+
+} // namespace
+
+std::string load_names::holder(const std::string& name, int ship, int wing) const
+{
+    std::string held;
+    for_each_holder(ship, wing, [&](const char* other, const char* what, const char* whose) {
+        if (!same(other, name)) {
+            return false;
+        }
+        held = described(what, whose);
+        return true;
+    });
+    if (!held.empty()) {
+        return held;
+    }
+    // The ships of every wave of the other wings; the wing of the ship names
+    // it itself.
+    for (int w = 0; w < MAX_WINGS; ++w) {
+        const ::wing& wg = Wings[w];
+        if (wg.wave_count <= 0 || w == wing || (ship >= 0 && Ships[ship].wingnum == w)) {
+            continue;
+        }
+        if (const long long n = wing_ship_number(wg.name, name, wing_ship_names(wg)); n > 0) {
+            return "the ship " + std::to_string(n) + " of the wing \"" + wg.name + "\"";
         }
     }
     // References to the renamed ship or wing follow it; others hold the
@@ -276,7 +335,8 @@ std::string load_names::wingNameProblem(int wing, const std::string& name) const
     }
     ::wing probe = Wings[wing];
     copy_text(probe.name, name.c_str());
-    for (int n = 1; n <= wing_ship_names(probe); ++n) {
+    const int first_wave = std::min(std::max(probe.wave_count, 0), MAX_SHIPS_PER_WING);
+    for (int n = 1; n <= first_wave; ++n) {
         const std::string member = wing_member_name(probe.name, n);
         if (member.size() >= static_cast<std::size_t>(NAME_LENGTH)) {
             return "the name \"" + member + "\" of its ship " + std::to_string(n) + " would be too long";
@@ -285,17 +345,59 @@ std::string load_names::wingNameProblem(int wing, const std::string& name) const
             return "\"" + member + "\", the name of its ship " + std::to_string(n) + ", is held by " + held;
         }
     }
+    // The ships of its later waves, however many: each name held is looked
+    // at once.
+    const long long limit = wing_ship_names(probe);
+    if (limit <= first_wave) {
+        return std::string();
+    }
+    std::string held;
+    const auto later = [&](const std::string& other, const std::string& holder_text) {
+        const long long n = wing_ship_number(probe.name, other, limit);
+        if (n <= first_wave) {
+            return false;
+        }
+        held = "\"" + other + "\", the name of its ship " + std::to_string(n) +
+               ", is held by " + holder_text;
+        return true;
+    };
+    if (for_each_holder(-1, wing, [&](const char* other, const char* what, const char* whose) {
+            return later(other, described(what, whose));
+        })) {
+        return held;
+    }
+    for (const auto& [reference, count] : m_references) {
+        if (count > 0 && later(reference, "a reference in the mission")) {
+            return held;
+        }
+    }
     return std::string();
 }
 
 std::string load_names::freeWingName(int wing, const std::string& base) const
 {
     const std::string start = base.empty() ? std::string(EMPTY_WING_BASE) : base;
-    // Every name held blocks at most one candidate for each name the wing
-    // gives, so a free one comes within that many.
-    const int bound = static_cast<int>(m_references.size()) + MAX_SHIPS + MAX_WINGS * (MAX_SHIPS_PER_WING + 1) + 64;
+    // The names held, once, so that a candidate one of them holds, or one
+    // whose first ship's name is held, goes at once: a mission that holds
+    // every early candidate costs one look each.
+    std::unordered_set<std::string> taken;
+    for_each_holder(-1, -1, [&taken](const char* other, const char*, const char*) {
+        taken.insert(lower(other));
+        return false;
+    });
+    for (const auto& [reference, count] : m_references) {
+        if (count > 0) {
+            taken.insert(reference);
+        }
+    }
+    // Each name held blocks at most one candidate for each name the wing
+    // gives (the later waves' aside), so a free one comes within that many.
+    const int bound = static_cast<int>(taken.size()) * (MAX_SHIPS_PER_WING + 1) + MAX_WINGS * MAX_SHIPS_PER_WING + 64;
     for (int n = 1; n <= bound; ++n) {
         const std::string candidate = numbered(start, n, MAX_LOAD_WING_NAME);
+        if (taken.count(lower(candidate)) != 0 || taken.count(lower(wing_member_name(candidate.c_str(), 1))) != 0) {
+            continue;
+        }
         if (file_keeps_object_name(candidate) && wingNameProblem(wing, candidate).empty()) {
             return candidate;
         }
@@ -306,10 +408,21 @@ std::string load_names::freeWingName(int wing, const std::string& base) const
 std::string load_names::freeShipName(int ship, const std::string& base) const
 {
     const std::string start = base.empty() ? std::string("Ship") : base;
-    const int bound = static_cast<int>(m_references.size()) + MAX_SHIPS + MAX_WINGS * (MAX_SHIPS_PER_WING + 1) + 64;
+    std::unordered_set<std::string> taken;
+    for_each_holder(ship, -1, [&taken](const char* other, const char*, const char*) {
+        taken.insert(lower(other));
+        return false;
+    });
+    for (const auto& [reference, count] : m_references) {
+        if (count > 0) {
+            taken.insert(reference);
+        }
+    }
+    const int bound = static_cast<int>(taken.size()) + MAX_WINGS * MAX_SHIPS_PER_WING + 64;
     for (int n = 1; n <= bound; ++n) {
         const std::string candidate = numbered(start, n, NAME_LENGTH - 1);
-        if (file_keeps_object_name(candidate) && holder(candidate, ship, -1).empty()) {
+        if (taken.count(lower(candidate)) == 0 && file_keeps_object_name(candidate) &&
+            holder(candidate, ship, -1).empty()) {
             return candidate;
         }
     }

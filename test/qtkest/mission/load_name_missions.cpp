@@ -43,11 +43,11 @@ std::string ship_entry(const std::string& name, int x, const std::string& after_
            "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n\n";
 }
 
-// A wing of one wave arriving at once, its ships listed in quotes.
-std::string wing_entry(const std::string& name, const std::vector<std::string>& ships)
+// A wing arriving at once, its ships listed in quotes.
+std::string wing_entry(const std::string& name, const std::vector<std::string>& ships, const std::string& waves = "1")
 {
-    std::string text = "$Name: " + name +
-                       "\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n"
+    std::string text = "$Name: " + name + "\n$Waves: " + waves +
+                       "\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n"
                        "$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
                        "$Ships: (\n";
     for (const std::string& ship : ships) {
@@ -73,6 +73,7 @@ struct second_wing {
     std::string more_ships;           // entries of more ships
     std::string more_wings;           // entries of more wings
     std::string mission_info;         // lines before "$Skybox Model:"
+    std::string waves = "1";
 };
 
 bool add_second_wing(std::string& text, const second_wing& wing)
@@ -86,7 +87,7 @@ bool add_second_wing(std::string& text, const second_wing& wing)
     }
     orders += " )";
     bool done = put_before(text, "\n#Wings", "\n" + ships) &&
-                put_before(text, "\n#Events", "\n" + wing_entry(wing.name, wing.ships) + wing.more_wings) &&
+                put_before(text, "\n#Events", "\n" + wing_entry(wing.name, wing.ships, wing.waves) + wing.more_wings) &&
                 replace_all(text, "$Arrival Anchor: Courier", "$Arrival Anchor: " + bar);
     // The Raider's orders, before its cargo.
     const std::size_t raider = text.find("$Name: Raider\n");
@@ -149,6 +150,16 @@ std::vector<mission> variants_of_sample(const std::string& sample)
         wing.name = "\"Beta\"";
         wing.more_ships = ship_entry("Beta-2", 380);
         add("the wing \"Beta\" beside a ship Beta-2", wing);
+    }
+    {
+        // The names of as many waves as a file may give; a ship holds the
+        // name of one of them.
+        second_wing wing;
+        wing.name = "\"Beta\"";
+        wing.waves = "2147483647";
+        wing.reinforcement = false;
+        wing.more_ships = ship_entry("Beta-2 2147483647", 380);
+        add("the wing \"Beta\" of 2147483647 waves beside a ship of its last", wing);
     }
     {
         // Two wings mended to one name.

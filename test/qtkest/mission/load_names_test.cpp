@@ -170,13 +170,19 @@ TEST_F(LoadNames, EveryGeneratedMissionOpens)
     }
 }
 
-// Two wings mended to one name take two free names.
-TEST_F(LoadNames, TwoWingsMendedToOneNameTakeTwo)
+// Two wings mended to one name take two free names; a wing of as many waves
+// as a file may give takes one no ship of any wave would hold.
+TEST_F(LoadNames, EveryMendedWingTakesAFreeName)
 {
     open(mission("two wings mended to Beta"));
     EXPECT_GE(wing_name_lookup("Beta", true), 0);
     EXPECT_GE(wing_name_lookup("Beta-2", true), 0);
     EXPECT_GE(wing_name_lookup("Beta-3", true), 0);
+    EXPECT_EQ(roundTrip(), "");
+
+    const std::string log = open(mission("the wing \"Beta\" of 2147483647 waves beside a ship of its last"));
+    EXPECT_LT(wing_name_lookup("Beta-2", true), 0) << log;
+    EXPECT_GE(wing_name_lookup("Beta-3", true), 0) << log;
     EXPECT_EQ(roundTrip(), "");
 }
 
