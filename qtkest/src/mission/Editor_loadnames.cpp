@@ -341,6 +341,11 @@ std::string load_names::wingNameProblem(int wing, const std::string& name) const
         if (member.size() >= static_cast<std::size_t>(NAME_LENGTH)) {
             return "the name \"" + member + "\" of its ship " + std::to_string(n) + " would be too long";
         }
+        // Its ship of that name keeps it, and the references to it.
+        const int own = probe.ship_index[n - 1];
+        if (own >= 0 && own < MAX_SHIPS && same(Ships[own].ship_name, member)) {
+            continue;
+        }
         if (std::string held = holder(member, -1, wing); !held.empty()) {
             return "\"" + member + "\", the name of its ship " + std::to_string(n) + ", is held by " + held;
         }
@@ -381,7 +386,7 @@ std::string load_names::freeWingName(int wing, const std::string& base) const
     // whose first ship's name is held, goes at once: a mission that holds
     // every early candidate costs one look each.
     std::unordered_set<std::string> taken;
-    for_each_holder(-1, -1, [&taken](const char* other, const char*, const char*) {
+    for_each_holder(-1, wing, [&taken](const char* other, const char*, const char*) {
         taken.insert(lower(other));
         return false;
     });
@@ -390,12 +395,15 @@ std::string load_names::freeWingName(int wing, const std::string& base) const
             taken.insert(reference);
         }
     }
+    const int first = Wings[wing].wave_count > 0 ? Wings[wing].ship_index[0] : -1;
     // Each name held blocks at most one candidate for each name the wing
     // gives (the later waves' aside), so a free one comes within that many.
     const int bound = static_cast<int>(taken.size()) * (MAX_SHIPS_PER_WING + 1) + MAX_WINGS * MAX_SHIPS_PER_WING + 64;
     for (int n = 1; n <= bound; ++n) {
         const std::string candidate = numbered(start, n, MAX_LOAD_WING_NAME);
-        if (taken.count(lower(candidate)) != 0 || taken.count(lower(wing_member_name(candidate.c_str(), 1))) != 0) {
+        const std::string first_name = wing_member_name(candidate.c_str(), 1);
+        const bool first_named = first >= 0 && first < MAX_SHIPS && same(Ships[first].ship_name, first_name);
+        if (taken.count(lower(candidate)) != 0 || (!first_named && taken.count(lower(first_name)) != 0)) {
             continue;
         }
         if (file_keeps_object_name(candidate) && wingNameProblem(wing, candidate).empty()) {

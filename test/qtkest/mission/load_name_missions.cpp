@@ -145,6 +145,14 @@ std::vector<mission> variants_of_sample(const std::string& sample)
         add("the wing " + name, wing);
     }
     {
+        // Its ships are named after the name the mend leaves, and referred
+        // to by it.
+        second_wing wing;
+        wing.name = "\"Omega\"";
+        wing.ships = {"Omega 1", "Omega 2"};
+        add("the wing \"Omega\" of ships named after it", wing);
+    }
+    {
         // The first free name is held too.
         second_wing wing;
         wing.name = "\"Beta\"";

@@ -117,6 +117,7 @@ TEST_F(LoadNames, AMendedWingNameIsOneTheMissionHoldsNowhereElse)
         // The default starting wing names are Alpha, Beta and Gamma.
         {"the wing \"Alpha\"", "\"Alpha\"", "Alpha-2", "(\"Alpha\" is held by the starting wing names)"},
         {"the wing \"Omega\"", "\"Omega\"", "Omega", ""},
+        {"the wing \"Omega\" of ships named after it", "\"Omega\"", "Omega", ""},
         {"the wing \"Relief\"", "\"Relief\"", "Relief-2",
          "(\"Relief 1\", the name of its ship 1, is held by the ship \"Relief 1\")"},
         {"the wing \"Omega\" where Omega is a starting wing name", "\"Omega\"", "Omega-2",
