@@ -924,6 +924,12 @@ void mission_seeds()
     // bound, and far past it; a campaign's branch formula far past it.
     std::ifstream sample_in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/sample.mv2", std::ios::binary);
     const std::string sample((std::istreambuf_iterator<char>(sample_in)), std::istreambuf_iterator<char>());
+    // The round-trip property's missions that attack the names the load
+    // gives.
+    int named = 0;
+    for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
+        seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
+    }
     const std::string cue = "$Arrival Cue: ( true )";
     const std::size_t at = sample.find(cue);
     if (at != std::string::npos) {
@@ -941,12 +947,6 @@ void mission_seeds()
             seed("mission", std::string("editor_longest_") + name + ".mv2", std::string(1, '\0') + longest);
             seed("mission", std::string("game_longest_") + name + ".mv2", std::string(1, '\1') + longest);
         }
-    }
-    // The round-trip property's missions that attack the names the load
-    // gives.
-    int named = 0;
-    for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
-        seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
     }
     const std::string branch = "+Formula: ( cond ( ( true ) ( end-of-campaign ) ) )";
     const std::size_t formula = text.find(branch);
