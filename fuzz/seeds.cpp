@@ -3,6 +3,7 @@
 // fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
 #include "aniwriter.h"
 #include "imagewriters.h"
+#include "load_name_missions.h"
 #include "mediawriter.h"
 #include "modelwriter.h"
 #include "samples.h"
@@ -923,6 +924,12 @@ void mission_seeds()
     // bound, and far past it; a campaign's branch formula far past it.
     std::ifstream sample_in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/sample.mv2", std::ios::binary);
     const std::string sample((std::istreambuf_iterator<char>(sample_in)), std::istreambuf_iterator<char>());
+    // The round-trip property's missions that attack the names the load
+    // gives.
+    int named = 0;
+    for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
+        seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
+    }
     const std::string cue = "$Arrival Cue: ( true )";
     const std::size_t at = sample.find(cue);
     if (at != std::string::npos) {

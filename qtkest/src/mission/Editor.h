@@ -31,6 +31,9 @@ class Viewport;
 namespace mvo {
 namespace kest {
 
+class load_names;
+class read_lines;
+
 // A team's or ship class's shield setting (Editor::Shield_sys_teams,
 // Editor::Shield_sys_types).
 enum ShieldSystemState {
@@ -224,7 +227,9 @@ public slots:
     void update();
 
     // Load fix-ups, run by loadMission: wing members take their wing's
-    // names, and each team's loadout gets what its starting wings carry.
+    // names (a member keeps its own when something else in the mission
+    // holds that name, with a warning), and each team's loadout gets what
+    // its starting wings carry.
     void nameWingMembers();
     void fixTeamLoadouts();
     // Ships keep their alternate class names and callsigns as text.
@@ -238,6 +243,18 @@ public slots:
 private:
     // The ship and every reference to it take the name.
     void renameShipReferences(int ship, const char* name);
+    // The names the load gives (Editor_loadnames.cpp), each by the rule of
+    // load_names, with a warning naming its line and both names: a wing
+    // name the file cannot keep is mended to a free one, the members are
+    // named after their wings, and a member's name that its wing's list
+    // cannot keep is mended to a free one. The ship or wing takes the name
+    // and every reference to it follows; a ship also takes the display name
+    // the reader gives that name.
+    void mendWingName(load_names& names, const read_lines& lines, int wing);
+    void nameWingMembers(load_names& names, const read_lines& lines);
+    void mendWingListNames(load_names& names, const read_lines& lines);
+    void nameShipAtLoad(load_names& names, int ship, const std::string& name);
+    void nameWingAtLoad(load_names& names, int wing, const std::string& name);
     // The provider of the active view, else of the first view with one.
     IDialogProvider* dialogProvider() const;
     int deleteWingChecked(int wing, bool keepShips, bool askReferences);

@@ -4,6 +4,7 @@
 // every mission that opens can be saved. The shared reader is left as it is:
 // the game reads the file itself, not the editor's copy.
 #include "mission/Editor.h"
+#include "mission/Editor_load_p.h"
 
 #include "mission/missionsave.h"
 #include "mission/util.h"
@@ -41,71 +42,6 @@ namespace mvo {
 namespace kest {
 
 namespace {
-
-// The lines of the text the mission was read from, as the load's warnings
-// name them.
-class read_lines {
-public:
-    read_lines() : m_text(Parse_text_raw != nullptr ? Parse_text_raw : "") {}
-
-    // The number (from 1) of the first line from line `from` on that begins
-    // (after blanks) with token, without regard to case, and holds value
-    // after it; 0 when there is none.
-    int find(const char* token, const char* value, int from = 1) const
-    {
-        const std::size_t token_length = std::strlen(token);
-        int number = 1;
-        for (const char* line = m_text; *line != '\0'; ++number) {
-            const char* end = std::strchr(line, '\n');
-            const std::string text(line, end != nullptr ? end : line + std::strlen(line));
-            const std::size_t start = text.find_first_not_of(" \t");
-            if (number >= from && start != std::string::npos &&
-                strnicmp_ascii(text.c_str() + start, token, token_length) == 0 &&
-                text.find(value, start + token_length) != std::string::npos) {
-                return number;
-            }
-            if (end == nullptr) {
-                break;
-            }
-            line = end + 1;
-        }
-        return 0;
-    }
-
-    // "Line n: " for a line found, else nothing.
-    static std::string prefix(int line) { return line > 0 ? "Line " + std::to_string(line) + ": " : std::string(); }
-
-private:
-    const char* m_text;
-};
-
-// The lines of an object's entry, from its "$Name:" line (after the section
-// token when one is given). Each lookup reads the whole text: the entry is
-// found only once a warning names a line of it.
-class entry_lines
-{
-public:
-    entry_lines(const read_lines& lines, const char* name, const char* section = nullptr)
-        : m_lines(lines), m_name(name), m_section(section)
-    {
-    }
-
-    // "Line n: " for the first line of the entry that begins with token,
-    // else nothing.
-    std::string prefix(const char* token)
-    {
-        if (m_start < 0) {
-            m_start = m_lines.find("$Name:", m_name, m_section != nullptr ? m_lines.find(m_section, "") : 1);
-        }
-        return read_lines::prefix(m_start > 0 ? m_lines.find(token, "", m_start) : 0);
-    }
-
-private:
-    const read_lines& m_lines;
-    const char* m_name;
-    const char* m_section;
-    int m_start = -1;
-};
 
 // The forms a value is written in, each with the writer's rule.
 enum class form { Name, Quoted, Line, Text };
@@ -186,18 +122,6 @@ void mend_string(const read_lines& lines, form kind, const char* token, const st
     mend_value(
         lines, token, what, [&field] { return field; }, [&field](const std::string& kept) { field = kept; },
         keeper_of(kind));
-}
-
-// A name written both raw on its line and in quotes in a list: mended for
-// both at once, quotes first, as taking them out may leave blanks at the
-// ends.
-template <std::size_t N>
-void mend_quoted_name(const read_lines& lines, const char* token, const std::string& what, char (&field)[N])
-{
-    mend_value(
-        lines, token, what, [&field] { return std::string(field); },
-        [&field](const std::string& kept) { string_copy_cut(field, N, kept.c_str()); },
-        [](const std::string& value) { return file_kept_name(file_kept_quoted(value.c_str()).c_str()); });
 }
 
 template <std::size_t N>
@@ -546,15 +470,16 @@ void Editor::mendReadValues()
         }
     }
 
-    // Wings: no dialog changes a wing's name, logo or leader. Their members
-    // are named after the wing, and their list holds the names in quotes.
+    // Wings: no dialog changes a wing's name, logo or leader. Their ships
+    // are named after the wing, and their list holds the names in quotes;
+    // every name given is one the mission holds nowhere else.
+    load_names names;
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
         // Found by the name as read, before it is mended.
         const std::string read_name = wg.name;
         entry_lines entry(lines, read_name.c_str(), "#Wings");
-        // Quoted first: taking out the quotes may leave blanks at the ends.
-        mend_quoted_name(lines, "$Name:", "The wing name", wg.name);
+        mendWingName(names, lines, w);
         mend_field(lines, form::Name, "+Squad Logo:", std::string("The squad logo of the wing \"") + wg.name + "\"",
                    wg.squad_logo_file);
         if (wg.wave_count > 0 && (wg.special_ship < 0 || wg.special_ship >= wg.wave_count)) {
@@ -566,24 +491,8 @@ void Editor::mendReadValues()
             wg.special_ship = 0;
         }
     }
-    nameWingMembers();
-    for (int w = 0; w < Num_wings; ++w) {
-        for (int k = 0; k < Wings[w].wave_count && k < MAX_SHIPS_PER_WING; ++k) {
-            const int shipnum = Wings[w].ship_index[k];
-            if (shipnum < 0 || shipnum >= MAX_SHIPS || file_keeps_quoted(Ships[shipnum].ship_name)) {
-                continue;
-            }
-            const std::string name = Ships[shipnum].ship_name;
-            const std::string kept = file_kept_quoted(name.c_str());
-            report_warning(
-                LOCATION,
-                "%sThe ship \"%s\" of the wing \"%s\" holds what the wing's list of ships cannot keep; the editor "
-                "names it \"%s\".",
-                read_lines::prefix(lines.find("$Name:", name.c_str())).c_str(), name.c_str(), Wings[w].name,
-                kept.c_str());
-            renameShipReferences(shipnum, kept.c_str());
-        }
-    }
+    nameWingMembers(names, lines);
+    mendWingListNames(names, lines);
 }
 
 } // namespace kest
