@@ -31,8 +31,8 @@ class Viewport;
 namespace mvo {
 namespace kest {
 
-class load_names;
-class read_lines;
+class LoadNames;
+class ReadLines;
 
 // A team's or ship class's shield setting (Editor::Shield_sys_teams,
 // Editor::Shield_sys_types).
@@ -244,17 +244,17 @@ private:
     // The ship and every reference to it take the name.
     void renameShipReferences(int ship, const char* name);
     // The names the load gives (Editor_loadnames.cpp), each by the rule of
-    // load_names, with a warning naming its line and both names: a wing
+    // LoadNames, with a warning naming its line and both names: a wing
     // name the file cannot keep is mended to a free one, the members are
     // named after their wings, and a member's name that its wing's list
     // cannot keep is mended to a free one. The ship or wing takes the name
     // and every reference to it follows; a ship also takes the display name
     // the reader gives that name.
-    void mendWingName(load_names& names, const read_lines& lines, int wing);
-    void nameWingMembers(load_names& names, const read_lines& lines);
-    void mendWingListNames(load_names& names, const read_lines& lines);
-    void nameShipAtLoad(load_names& names, int ship, const std::string& name);
-    void nameWingAtLoad(load_names& names, int wing, const std::string& name);
+    void mendWingName(LoadNames& names, const ReadLines& lines, int wing);
+    void nameWingMembers(LoadNames& names, const ReadLines& lines);
+    void mendWingListNames(LoadNames& names, const ReadLines& lines);
+    void nameShipAtLoad(LoadNames& names, int ship, const std::string& name);
+    void nameWingAtLoad(LoadNames& names, int wing, const std::string& name);
     // The provider of the active view, else of the first view with one.
     IDialogProvider* dialogProvider() const;
     int deleteWingChecked(int wing, bool keepShips, bool askReferences);

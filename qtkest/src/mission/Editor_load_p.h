@@ -11,9 +11,9 @@ namespace kest {
 
 // The lines of the text the mission was read from, as the load's warnings
 // name them.
-class read_lines {
+class ReadLines {
 public:
-    read_lines();
+    ReadLines();
 
     // The number (from 1) of the first line from line `from` on that begins
     // (after blanks) with token, without regard to case, and holds value
@@ -30,9 +30,9 @@ private:
 // The lines of an object's entry, from its "$Name:" line (after the section
 // token when one is given). Each lookup reads the whole text: the entry is
 // found only once a warning names a line of it.
-class entry_lines {
+class EntryLines {
 public:
-    entry_lines(const read_lines& lines, const char* name, const char* section = nullptr)
+    EntryLines(const ReadLines& lines, const char* name, const char* section = nullptr)
         : m_lines(lines), m_name(name), m_section(section)
     {
     }
@@ -42,7 +42,7 @@ public:
     std::string prefix(const char* token);
 
 private:
-    const read_lines& m_lines;
+    const ReadLines& m_lines;
     const char* m_name;
     const char* m_section;
     int m_start = -1;
@@ -58,9 +58,9 @@ private:
 // team-versus-team wing names. Made once the reader has read the mission;
 // told of every name the load gives, it stays in step with the references,
 // which follow the renamed ship or wing.
-class load_names {
+class LoadNames {
 public:
-    load_names();
+    LoadNames();
 
     // What other than the ship `ship` and the wing `wing` (with its ships)
     // holds name, as a warning says it ("the ship \"Beta 2\""); empty when

@@ -1,6 +1,6 @@
 // The names the Editor's load gives: a wing name mended to one a file keeps,
 // the ships of a wing named after it, a ship's name mended for its wing's
-// list. One rule holds for all of them (load_names): the name given is one
+// list. One rule holds for all of them (LoadNames): the name given is one
 // nothing else in the mission holds, checked against the whole mission, and
 // every reference follows the ship or wing it names.
 #include "mission/Editor.h"
@@ -36,9 +36,9 @@ namespace kest {
 
 // ---- The lines of the text read ----
 
-read_lines::read_lines() : m_text(Parse_text_raw != nullptr ? Parse_text_raw : "") {}
+ReadLines::ReadLines() : m_text(Parse_text_raw != nullptr ? Parse_text_raw : "") {}
 
-int read_lines::find(const char* token, const char* value, int from) const
+int ReadLines::find(const char* token, const char* value, int from) const
 {
     const std::size_t token_length = std::strlen(token);
     int number = 1;
@@ -59,12 +59,12 @@ int read_lines::find(const char* token, const char* value, int from) const
     return 0;
 }
 
-std::string entry_lines::prefix(const char* token)
+std::string EntryLines::prefix(const char* token)
 {
     if (m_start < 0) {
         m_start = m_lines.find("$Name:", m_name, m_section != nullptr ? m_lines.find(m_section, "") : 1);
     }
-    return read_lines::prefix(m_start > 0 ? m_lines.find(token, "", m_start) : 0);
+    return ReadLines::prefix(m_start > 0 ? m_lines.find(token, "", m_start) : 0);
 }
 
 // ---- The rule ----
@@ -130,7 +130,7 @@ std::string numbered(std::string base, int n, std::size_t limit)
 
 } // namespace
 
-load_names::load_names()
+LoadNames::LoadNames()
 {
     const auto refer = [this](const char* name) {
         if (name != nullptr && name[0] != '\0') {
@@ -169,13 +169,13 @@ load_names::load_names()
     }
 }
 
-bool load_names::referred(const std::string& name) const
+bool LoadNames::referred(const std::string& name) const
 {
     const auto found = m_references.find(lower(name));
     return found != m_references.end() && found->second > 0;
 }
 
-void load_names::renamed(const std::string& from, const std::string& to)
+void LoadNames::renamed(const std::string& from, const std::string& to)
 {
     const auto found = m_references.find(lower(from));
     if (found == m_references.end() || lower(from) == lower(to)) {
@@ -292,7 +292,7 @@ long long wing_ship_number(const char* wing, const std::string& name, long long 
 
 } // namespace
 
-std::string load_names::holder(const std::string& name, int ship, int wing) const
+std::string LoadNames::holder(const std::string& name, int ship, int wing) const
 {
     std::string held;
     for_each_holder(ship, wing, [&](const char* other, const char* what, const char* whose) {
@@ -325,7 +325,7 @@ std::string load_names::holder(const std::string& name, int ship, int wing) cons
     return std::string();
 }
 
-std::string load_names::wingNameProblem(int wing, const std::string& name) const
+std::string LoadNames::wingNameProblem(int wing, const std::string& name) const
 {
     if (name.size() > MAX_LOAD_WING_NAME) {
         return "it is longer than " + std::to_string(MAX_LOAD_WING_NAME) + " characters";
@@ -379,7 +379,7 @@ std::string load_names::wingNameProblem(int wing, const std::string& name) const
     return std::string();
 }
 
-std::string load_names::freeWingName(int wing, const std::string& base) const
+std::string LoadNames::freeWingName(int wing, const std::string& base) const
 {
     const std::string start = base.empty() ? std::string(EMPTY_WING_BASE) : base;
     // The names held, once, so that a candidate one of them holds, or one
@@ -413,7 +413,7 @@ std::string load_names::freeWingName(int wing, const std::string& base) const
     return numbered(EMPTY_WING_BASE, wing + 2, MAX_LOAD_WING_NAME);
 }
 
-std::string load_names::freeShipName(int ship, const std::string& base) const
+std::string LoadNames::freeShipName(int ship, const std::string& base) const
 {
     const std::string start = base.empty() ? std::string("Ship") : base;
     std::unordered_set<std::string> taken;
@@ -458,7 +458,7 @@ std::string display_name_of(const char* name)
 
 } // namespace
 
-void Editor::nameShipAtLoad(load_names& names, int ship, const std::string& name)
+void Editor::nameShipAtLoad(LoadNames& names, int ship, const std::string& name)
 {
     ::ship& shipp = Ships[ship];
     const std::string old_name = shipp.ship_name;
@@ -475,7 +475,7 @@ void Editor::nameShipAtLoad(load_names& names, int ship, const std::string& name
     names.renamed(old_name, name);
 }
 
-void Editor::nameWingAtLoad(load_names& names, int wing, const std::string& name)
+void Editor::nameWingAtLoad(LoadNames& names, int wing, const std::string& name)
 {
     ::wing& wg = Wings[wing];
     const std::string old_name = wg.name;
@@ -503,7 +503,7 @@ void Editor::nameWingAtLoad(load_names& names, int wing, const std::string& name
     names.renamed(old_name, name);
 }
 
-void Editor::mendWingName(load_names& names, const read_lines& lines, int wing)
+void Editor::mendWingName(LoadNames& names, const ReadLines& lines, int wing)
 {
     ::wing& wg = Wings[wing];
     const std::string read = wg.name;
@@ -522,19 +522,19 @@ void Editor::mendWingName(load_names& names, const read_lines& lines, int wing)
     report_warning(LOCATION,
                    "%sThe wing name \"%s\" holds what a mission file cannot keep there; the editor keeps it as "
                    "\"%s\"%s, and a save writes that.",
-                   read_lines::prefix(lines.find("$Name:", read.c_str(), lines.find("#Wings", ""))).c_str(),
+                   ReadLines::prefix(lines.find("$Name:", read.c_str(), lines.find("#Wings", ""))).c_str(),
                    read.c_str(), given.c_str(), why.c_str());
     nameWingAtLoad(names, wing, given);
 }
 
 void Editor::nameWingMembers()
 {
-    const read_lines lines;
-    load_names names;
+    const ReadLines lines;
+    LoadNames names;
     nameWingMembers(names, lines);
 }
 
-void Editor::nameWingMembers(load_names& names, const read_lines& lines)
+void Editor::nameWingMembers(LoadNames& names, const ReadLines& lines)
 {
     for (int w = 0; w < Num_wings; ++w) {
         for (int k = std::min(Wings[w].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
@@ -549,7 +549,7 @@ void Editor::nameWingMembers(load_names& names, const read_lines& lines)
                 continue;
             }
             const std::string line =
-                read_lines::prefix(lines.find("$Name:", own.c_str(), lines.find("#Objects", "")));
+                ReadLines::prefix(lines.find("$Name:", own.c_str(), lines.find("#Objects", "")));
             if (member.size() >= static_cast<std::size_t>(NAME_LENGTH)) {
                 report_warning(LOCATION,
                                "%sMember %d of wing %s would be named %s, which is longer than %d characters; it "
@@ -574,7 +574,7 @@ void Editor::nameWingMembers(load_names& names, const read_lines& lines)
     }
 }
 
-void Editor::mendWingListNames(load_names& names, const read_lines& lines)
+void Editor::mendWingListNames(LoadNames& names, const ReadLines& lines)
 {
     for (int w = 0; w < Num_wings; ++w) {
         for (int k = 0; k < Wings[w].wave_count && k < MAX_SHIPS_PER_WING; ++k) {
@@ -588,7 +588,7 @@ void Editor::mendWingListNames(load_names& names, const read_lines& lines)
                 LOCATION,
                 "%sThe ship \"%s\" of the wing \"%s\" holds what the wing's list of ships cannot keep; the editor "
                 "names it \"%s\".",
-                read_lines::prefix(lines.find("$Name:", name.c_str(), lines.find("#Objects", ""))).c_str(),
+                ReadLines::prefix(lines.find("$Name:", name.c_str(), lines.find("#Objects", ""))).c_str(),
                 name.c_str(), Wings[w].name,
                 given.c_str());
             nameShipAtLoad(names, shipnum, given);
