@@ -1,4 +1,5 @@
 #include "sexp_mission_fixture.h"
+#include "small_stack.h"
 #include "work_time.h"
 
 #include "sexp/sexp_check.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -281,6 +283,35 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
     EXPECT_EQ(check("( set-docked \"Nobody\" \"Port\" \"Alpha 2\" \"Starboard\" )", true, &bad),
         SEXP_CHECK_INVALID_SHIP);
     EXPECT_EQ(bad, "Nobody");
+}
+
+// The checker goes down a formula of any depth without a call per level (a
+// formula the editor built deeper than a file holds once ended the editor in
+// the error check): a hundred thousand levels of calls on the smallest stack
+// a thread of the program gets pass, and a fault at the deepest is found
+// there, and the formula after it is checked as it was before.
+TEST_F(SexpCheck, AFormulaOfAnyDepthIsCheckedOnTheSmallestStack)
+{
+    // The innermost call inside levels - 1 calls of "not".
+    auto nested = [](int levels, const char* innermost) {
+        int atom = sexp_node_alloc(innermost, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+        const int deepest = atom;
+        for (int i = 1; i < levels; ++i) {
+            const int list = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, atom, -1);
+            atom = sexp_node_alloc("not", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, list);
+        }
+        return std::make_pair(atom, deepest);
+    };
+    const int levels = 100000;
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+        const auto sound = nested(levels, "true");
+        int bad_node = -1;
+        EXPECT_EQ(sexp_validate_tree(sound.first, SEXP_RET_BOOL, &bad_node), 0);
+        const auto missing = nested(levels, "has-time-elapsed");
+        EXPECT_EQ(sexp_validate_tree(missing.first, SEXP_RET_BOOL, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
+        EXPECT_EQ(bad_node, missing.second);
+        EXPECT_EQ(sexp_validate_tree(sound.first, SEXP_RET_BOOL, &bad_node), 0);
+    }));
 }
 
 // The docker of a goal call is the receiver of the call around it, which the
