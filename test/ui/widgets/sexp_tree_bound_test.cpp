@@ -329,6 +329,47 @@ TEST_F(SexpTreeBound, ARefusedInsertAboveALabelledRootGivesTheHostItsRootBack)
     EXPECT_EQ(tree->currentItem(), tree->node(root).handle);
 }
 
+// A clipboard deeper than a file holds (a formula no tree built, put there
+// by other code) is pasted nowhere: not over a node, not as an argument, not
+// as a formula of its own.
+TEST_F(SexpTreeBound, AClipboardDeeperThanTheBoundIsPastedNowhere)
+{
+    int atom = sexp_node_alloc("true", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+    for (int i = 1; i < SEXP_MAX_DEPTH + 88; ++i) {
+        const int list = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, atom, -1);
+        atom = sexp_node_alloc("not", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, list);
+    }
+    Sexp_clipboard = atom;
+    sexp_set_persistent_mark(Sexp_clipboard);
+
+    ASSERT_NO_FATAL_FAILURE(load("( and ( true ) ( false ) )"));
+    const std::function<void()> pastes[] = {
+        [&] {
+            tree->selectNode(tree->node(0).child);
+            tree->pasteReplace();
+        },
+        [&] {
+            tree->selectNode(0);
+            tree->pasteAdd();
+        },
+        [&] {
+            tree->selectNode(-1);
+            tree->pasteAdd();
+        },
+    };
+    for (const auto& paste : pastes) {
+        tree->selectNode(0);
+        const std::string before = state_of(*tree);
+        BoxWatch boxes;
+        paste();
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].rfind("Formula Too Deep: This edit would nest the formula 600 levels", 0), 0u)
+            << boxes.seen[0];
+        tree->selectNode(0);
+        EXPECT_EQ(first_difference(before, state_of(*tree)), "");
+    }
+}
+
 // The deepest formula the reader takes, on the smallest stack a thread of the
 // program gets: shown and expanded whole, moved a level down, stored and
 // checked, a refused edit undone, and most of it freed.
