@@ -238,3 +238,24 @@ TEST(MissionArrivals, AWaveDelayPastTheIntegersWaits)
     EXPECT_NE(w.wave_delay_timestamp, 0);
     EXPECT_EQ(GameHarness::ship_index("Beta 3"), -1);
 }
+
+// A cue short of an argument (the cues are evaluated as the ships are made,
+// before the mission's formulas are checked) is warned about and counts as
+// not true; the check then refuses the mission with its reason, as it does
+// any other bad cue.
+TEST(MissionArrivals, ACueShortOfAnArgumentIsWarnedAboutAndTheMissionRefused)
+{
+    GameHarness game;
+    std::string text = GameHarness::fixture_mission();
+    const std::string cue = "$Arrival Cue: ( true )\n";
+    const std::size_t at = text.find(cue);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, cue.size(), "$Arrival Cue: ( has-time-elapsed )\n");
+    EXPECT_FALSE(game.start(text));
+    const std::string& log = game.load_log();
+    EXPECT_NE(log.find("SEXP has-time-elapsed has 0 arguments; it takes at least 1. It is not evaluated."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Argument count is illegal.\n\nIn sexpression: ( has-time-elapsed )"), std::string::npos)
+        << log;
+}
