@@ -317,8 +317,9 @@ TEST_F(SexpCheck, AFormulaOfAnyDepthIsCheckedOnTheSmallestStack)
 // The docker of a goal call is the receiver of the call around it, which the
 // checker knows as it goes down the formula: a list of goal calls ten times
 // as long takes about ten times the thread's processor time to check (the
-// margin allowed is thirty). Looked up in the pool instead, each call's docker cost a search of
-// the pool for every call before it.
+// margin allowed is thirty). Looked up in the pool instead, each call's docker
+// cost a search of the pool for every call before it; at these sizes even a
+// walk from the first argument to each (a few steps along a list) fails.
 TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
 {
     auto least_time = [&](int count) {
@@ -340,11 +341,11 @@ TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
         sexp_nodes_reinit();
         return least;
     };
-    const auto short_took = least_time(200);
-    const auto long_took = least_time(2000);
+    const auto short_took = least_time(1000);
+    const auto long_took = least_time(10000);
     EXPECT_LT(long_took, 30 * short_took)
-        << std::chrono::duration_cast<std::chrono::microseconds>(short_took).count() << " us for 200 calls, "
-        << std::chrono::duration_cast<std::chrono::microseconds>(long_took).count() << " us for 2000";
+        << std::chrono::duration_cast<std::chrono::microseconds>(short_took).count() << " us for 1000 calls, "
+        << std::chrono::duration_cast<std::chrono::microseconds>(long_took).count() << " us for 10000";
 }
 
 TEST_F(SexpCheck, NameListsOfOtherModules)
