@@ -294,21 +294,9 @@ void sexp_tree::expandBelow(QTreeWidgetItem* item)
     if (item == nullptr) {
         return;
     }
-    // The items are reached through the view's indexes, each found from its
-    // parent's in constant time (an item finds its own place by a search of
-    // its siblings), and kept in a list, not a call per level, so that a
-    // branch of any depth is expanded. Each is expanded before its parent.
-    std::vector<QModelIndex> order;
-    std::vector<QModelIndex> pending = {indexFromItem(item)};
-    while (!pending.empty()) {
-        const QModelIndex index = pending.back();
-        pending.pop_back();
-        order.push_back(index);
-        const int rows = model()->rowCount(index);
-        for (int row = rows - 1; row >= 0; --row) {
-            pending.push_back(model()->index(row, 0, index));
-        }
-    }
+    // Reached through the view's indexes, not a call per level, so that a
+    // branch of any depth is expanded; each item before its parent.
+    const std::vector<QModelIndex> order = branchIndexes(indexFromItem(item));
     for (auto at = order.rbegin(); at != order.rend(); ++at) {
         setExpanded(*at, true);
     }
