@@ -855,6 +855,36 @@ bool sexp_argument_count_ok(int count, int op_index)
     return op.code != OP_SEND_MESSAGE_LIST || count % 4 == 0;
 }
 
+int sexp_first_bad_count_call(int node)
+{
+    if (node < 0 || node >= Num_sexp_nodes) {
+        return -1;
+    }
+    // The calls still to look at, the next on top.
+    std::vector<int> calls = {node};
+    while (!calls.empty()) {
+        const int call = calls.back();
+        calls.pop_back();
+        if (SEXP_NODE_TYPE(call) != SEXP_ATOM || Sexp_nodes[call].subtype != SEXP_ATOM_OPERATOR) {
+            continue;
+        }
+        int count = 0;
+        std::vector<int> nested;
+        for (int arg = Sexp_nodes[call].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
+            ++count;
+            if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first >= 0) {
+                nested.push_back(Sexp_nodes[arg].first);
+            }
+        }
+        const int op_index = get_operator_index(call);
+        if (op_index >= 0 && !sexp_argument_count_ok(count, op_index)) {
+            return call;
+        }
+        calls.insert(calls.end(), nested.rbegin(), nested.rend());
+    }
+    return -1;
+}
+
 int sexp_subsystem_ship_position(int op_code, int argnum)
 {
     switch (op_code) {

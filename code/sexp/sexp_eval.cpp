@@ -171,30 +171,6 @@ bool returns_number(int node)
     return kind == SEXP_RET_NUMBER || kind == SEXP_RET_POSITIVE;
 }
 
-// Whether the call at the operator atom has fewer arguments than its
-// operator takes, which is warned about. The mission checker refuses such a
-// formula, but a file's cues, its fiction's formulas and a campaign's are
-// evaluated before (or without) the check; the operators read the arguments
-// they need without looking for the end of the list.
-bool call_lacks_arguments(int op_node)
-{
-    const int index = get_operator_index(op_node);
-    if (index < 0) {
-        return false;
-    }
-    const int needed = Operators[static_cast<std::size_t>(index)].min_args;
-    int count = 0;
-    for (int arg = Sexp_nodes[op_node].rest; arg != -1 && count < needed; arg = Sexp_nodes[arg].rest) {
-        ++count;
-    }
-    if (count >= needed) {
-        return false;
-    }
-    report_warning(LOCATION, "SEXP %s has %d argument%s; it takes at least %d. It is not evaluated.",
-                   Sexp_nodes[op_node].text, count, count == 1 ? "" : "s", needed);
-    return true;
-}
-
 } // namespace
 
 int eval_sexp(int cur_node, int condition_node)
@@ -241,9 +217,7 @@ int eval_sexp(int cur_node, int condition_node)
     const int node = Sexp_nodes[cur_node].rest;
     int sexp_val = UNINITIALIZED;
     const auto handler = sexp_operator_handlers().find(op_code);
-    if (call_lacks_arguments(cur_node)) {
-        sexp_val = SEXP_CANT_EVALUATE;
-    } else if (handler != sexp_operator_handlers().end()) {
+    if (handler != sexp_operator_handlers().end()) {
         sexp_val = handler->second(node, op_code, condition_node);
     } else if (sexp_dispatch(op_code, cur_node, condition_node, sexp_val)) {
         // Carried out by its built-in implementation.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using kest::testing::GameHarness;
@@ -239,23 +240,38 @@ TEST(MissionArrivals, AWaveDelayPastTheIntegersWaits)
     EXPECT_EQ(GameHarness::ship_index("Beta 3"), -1);
 }
 
-// A cue short of an argument (the cues are evaluated as the ships are made,
-// before the mission's formulas are checked) is warned about and counts as
-// not true; the check then refuses the mission with its reason, as it does
-// any other bad cue.
-TEST(MissionArrivals, ACueShortOfAnArgumentIsWarnedAboutAndTheMissionRefused)
+// A formula the game evaluates while it reads the mission or makes its ships,
+// before the whole check (a ship's or a wing's arrival cue, a fiction stage's
+// formula), with a call short of an argument: the mission is refused with the
+// check's reason before anything evaluates the call, whose operator would
+// read past its arguments.
+TEST(MissionArrivals, AFormulaShortOfAnArgumentIsRefusedBeforeItIsEvaluated)
 {
-    GameHarness game;
-    std::string text = GameHarness::fixture_mission();
     const std::string cue = "$Arrival Cue: ( true )\n";
-    const std::size_t at = text.find(cue);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, cue.size(), "$Arrival Cue: ( has-time-elapsed )\n");
-    EXPECT_FALSE(game.start(text));
-    const std::string& log = game.load_log();
-    EXPECT_NE(log.find("SEXP has-time-elapsed has 0 arguments; it takes at least 1. It is not evaluated."),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Argument count is illegal.\n\nIn sexpression: ( has-time-elapsed )"), std::string::npos)
-        << log;
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> change;
+    } cases[] = {
+        {"a ship's cue",
+         [&cue](std::string& text) { text.replace(text.find(cue), cue.size(), "$Arrival Cue: ( has-time-elapsed )\n"); }},
+        {"a wing's cue",
+         [&cue](std::string& text) {
+             text.replace(text.find(cue, text.find("#Wings")), cue.size(),
+                          "$Arrival Cue: ( and ( true ) ( has-time-elapsed ) )\n");
+         }},
+        {"a fiction stage's formula",
+         [](std::string& text) {
+             text.insert(text.find("#Briefing"), "#Fiction Viewer\n$File: story.txt\n$Formula: ( has-time-elapsed )\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game;
+        std::string text = GameHarness::fixture_mission();
+        c.change(text);
+        EXPECT_FALSE(game.start(text));
+        const std::string& log = game.load_log();
+        EXPECT_NE(log.find("Argument count is illegal.\n\nIn sexpression: "), std::string::npos) << log;
+        EXPECT_NE(log.find("(Error appears to be: has-time-elapsed)"), std::string::npos) << log;
+    }
 }

@@ -285,6 +285,38 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
     EXPECT_EQ(bad, "Nobody");
 }
 
+// The count rule alone, which a formula passes before anything evaluates it:
+// the first call the check would find with a number of arguments its operator
+// does not take, or none; an operator the table lacks is the whole check's.
+TEST_F(SexpCheck, TheFirstCallOfABadArgumentCountIsFoundWithoutTheMission)
+{
+    const struct {
+        const char* formula;
+        const char* bad; // the operator of the call found, empty for none
+    } cases[] = {
+        {"( when ( true ) ( do-nothing ) )", ""},
+        {"( has-time-elapsed )", "has-time-elapsed"},
+        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed"},
+        {"( and ( true ) ( not ) ( has-time-elapsed ) )", "not"},
+        {"( and ( has-time-elapsed 1 2 ) ( true ) )", "has-time-elapsed"},
+        {"( when ( true ) ( send-message-list \"Alpha 1\" \"High\" \"Hello\" ) )", "send-message-list"},
+        {"( and ( true ) ( no-such-operator ) )", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Kest_running = true;
+        const int root = read(c.formula);
+        ASSERT_GE(root, 0);
+        const int bad = sexp_first_bad_count_call(root);
+        EXPECT_EQ(bad >= 0 ? std::string(Sexp_nodes[bad].text) : std::string(), c.bad);
+        if (bad >= 0) {
+            int bad_node = -1;
+            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
+            EXPECT_EQ(bad_node, bad);
+        }
+    }
+}
+
 // The checker goes down a formula of any depth without a call per level (a
 // formula the editor built deeper than a file holds once ended the editor in
 // the error check): a hundred thousand levels of calls on the smallest stack
@@ -310,6 +342,8 @@ TEST_F(SexpCheck, AFormulaOfAnyDepthIsCheckedOnTheSmallestStack)
         const auto missing = nested(levels, "has-time-elapsed");
         EXPECT_EQ(sexp_validate_tree(missing.first, SEXP_RET_BOOL, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
         EXPECT_EQ(bad_node, missing.second);
+        EXPECT_EQ(sexp_first_bad_count_call(missing.first), missing.second);
+        EXPECT_EQ(sexp_first_bad_count_call(sound.first), -1);
         EXPECT_EQ(sexp_validate_tree(sound.first, SEXP_RET_BOOL, &bad_node), 0);
     }));
 }

@@ -1,7 +1,7 @@
 // Every operator evaluated with its number arguments at the ends of the int
 // range, 0 and -1, on the fixture mission: each evaluation and the frame after
 // it end soon, and in the sanitizer build no sum or product of those numbers
-// overflows; and every operator short of its arguments is a warning. Formula numbers are integers (no operator reads a float from
+// overflows. Formula numbers are integers (no operator reads a float from
 // text): the floats made of them are as extreme as these ends make them.
 #include "game_harness.h"
 
@@ -158,39 +158,5 @@ TEST_P(NumberEnds, EveryOperatorEndsSoon)
 }
 
 INSTANTIATE_TEST_SUITE_P(IntEnds, NumberEnds, ::testing::Values(INT_MIN, INT_MAX, 0, -1));
-
-// Every operator called with fewer arguments than it takes (none, and all but
-// its last), as a file's cue may call it before the mission is checked: the
-// evaluation is a warning naming the call, and no operator reads past the
-// arguments there are.
-TEST(ShortCalls, EveryOperatorShortOfItsArgumentsIsAWarning)
-{
-    GameHarness game;
-    ASSERT_TRUE(game.start()) << game.load_log();
-    int calls = 0;
-    for (std::size_t index = 0; index < Operators.size(); ++index) {
-        const sexp_operator_entry& entry = Operators[index];
-        if (sexp_builtin_operator_of(entry.code) == nullptr || entry.min_args < 1) {
-            continue;
-        }
-        for (const int count : {0, entry.min_args - 1}) {
-            std::string text = "( " + std::string(entry.name.c_str());
-            for (int position = 0; position < count; ++position) {
-                text += " " + argument_text(query_operator_argument_type(static_cast<int>(index), position), 1, false);
-            }
-            text += " )";
-            SCOPED_TRACE(text);
-            const int node = game.formula(text);
-            ASSERT_GE(node, 0) << game.load_log();
-            const kest::testing::FormulaEvaluation result = game.evaluate(node);
-            ++calls;
-            EXPECT_TRUE(result.error.empty()) << result.error;
-            EXPECT_EQ(result.returned, 0);
-            EXPECT_TRUE(result.warned(std::string("SEXP ") + entry.name.c_str() + " has " + std::to_string(count) +
-                                      " argument"));
-        }
-    }
-    EXPECT_GT(calls, 500);
-}
 
 } // namespace
