@@ -940,6 +940,11 @@ void mission_seeds()
         std::string too_deep = sample;
         too_deep.replace(at, cue.size(), "$Arrival Cue: " + nested_formula(200000, "(", " true "));
         seed("mission", "editor_too_deep.mv2", std::string(1, '\0') + too_deep);
+        // A cue short of its argument, which the game evaluates before the
+        // mission's check.
+        std::string short_cue = sample;
+        short_cue.replace(at, cue.size(), "$Arrival Cue: ( has-time-elapsed )");
+        seed("mission", "game_short_cue.mv2", std::string(1, '\1') + short_cue);
         // One level of 100,000 elements, plain and of bare operators.
         for (const auto& [name, element] : {std::pair<const char*, const char*>{"numbers", "1 "}, {"bare", "true "}}) {
             std::string longest = sample;
@@ -954,12 +959,14 @@ void mission_seeds()
         std::string campaign = text;
         campaign.replace(formula, branch.size(), "+Formula: " + nested_formula(200000, "(", " true "));
         seed("mission", "too_deep.mc2", std::string(1, '\2') + campaign);
-        // The deepest branch formula the reader takes, and one level of
-        // 100,000 elements, plain and of bare operators.
+        // The deepest branch formula the reader takes, one level of 100,000
+        // elements, plain and of bare operators, and a call short of its
+        // argument.
         const std::pair<const char*, std::string> branches[] = {
             {"deepest", nested_formula(SEXP_MAX_DEPTH, "( not ", "( true )")},
             {"longest_numbers", "( cond ( ( and " + repeated("1 ", 100000) + ") ( end-of-campaign ) ) )"},
             {"longest_bare", "( cond ( ( and " + repeated("true ", 100000) + ") ( end-of-campaign ) ) )"},
+            {"short_call", "( cond ( ( has-time-elapsed ) ( end-of-campaign ) ) )"},
         };
         for (const auto& [name, branch_formula] : branches) {
             std::string long_campaign = text;
