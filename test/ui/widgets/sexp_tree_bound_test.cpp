@@ -180,16 +180,6 @@ void select_item(TestTree& tree, QTreeWidgetItem* item)
 class SexpTreeBound : public SexpTreeTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Sexp_clipboard > -1) {
-            sexp_clear_persistent_mark(Sexp_clipboard);
-            sexp_free_formula(Sexp_clipboard);
-            Sexp_clipboard = -1;
-        }
-        SexpTreeTest::TearDown();
-    }
-
     // Loads the formula as the tree's single formula.
     void load(const std::string& formula)
     {
