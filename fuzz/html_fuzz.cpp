@@ -7,6 +7,7 @@
 // each other, and a chain longer than a document may import). Scripts do not run (no Lua
 // state): the target is about reading documents.
 #include "qrtui/Context.h"
+#include "qrtui/DocumentParser.h"
 #include "qrtui/Document.h"
 #include "qrtui/TextureDatabase.h"
 #include "qrtui/rocket_ui.h"
@@ -21,9 +22,15 @@
 #include "fuzz_files.h"
 #include "gr_recorder.h"
 
+#include <gumbo.h>
+
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -40,6 +47,77 @@ void write_file(const std::string& path, const char* data, std::size_t size)
     out.write(data, static_cast<std::streamsize>(size));
 }
 
+[[noreturn]] void fail(const char* what, std::size_t value)
+{
+    std::fprintf(stderr, "html fuzz: the tree handed to litehtml passes a bound: %s (%zu)\n", what, value);
+    std::abort();
+}
+
+// The text litehtml is given, read by the HTML parser as litehtml reads it,
+// held to the reader's bounds.
+void check_markup(const std::string& text, std::size_t depth, std::size_t elements, std::size_t text_elements)
+{
+    using qrtui::DocumentParser;
+    GumboOutput* output = gumbo_parse(text.c_str());
+    std::vector<std::pair<const GumboNode*, std::size_t>> stack {{output->document, depth}};
+    while (!stack.empty()) {
+        const auto [node, above] = stack.back();
+        stack.pop_back();
+        const GumboVector* children = nullptr;
+        std::size_t level = above;
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            level = above + 1;
+            ++elements;
+            if (level > static_cast<std::size_t>(DocumentParser::Max_nesting)) {
+                fail("nesting", level);
+            }
+            const GumboVector& attributes = node->v.element.attributes;
+            if (attributes.length > DocumentParser::Max_attributes) {
+                fail("attributes", attributes.length);
+            }
+            for (unsigned int i = 0; i < attributes.length; ++i) {
+                const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+                const std::string name = attribute->name;
+                if (name == "colspan" || name == "rowspan") {
+                    const long span = std::atol(attribute->value);
+                    if (span < 1 || span > DocumentParser::Max_span) {
+                        fail("span", static_cast<std::size_t>(span));
+                    }
+                } else if (name == "class") {
+                    std::size_t names = 0;
+                    for (const char* at = attribute->value; *at != '\0'; ++at) {
+                        names += *at != ' ' && (at == attribute->value || at[-1] == ' ') ? 1 : 0;
+                    }
+                    if (names > DocumentParser::Max_class_names) {
+                        fail("class names", names);
+                    }
+                }
+            }
+            children = &node->v.element.children;
+        } else if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+            text_elements += qrtui::count_text_elements(node->v.text.text);
+        } else {
+            ++text_elements;
+        }
+        if (children != nullptr) {
+            for (unsigned int i = 0; i < children->length; ++i) {
+                stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), level);
+            }
+        }
+    }
+    // The parser's own clean-up recurses once a level: within the nesting
+    // bound.
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    if (elements > static_cast<std::size_t>(DocumentParser::Max_elements)) {
+        fail("elements", elements);
+    }
+    if (text_elements > DocumentParser::Max_text_elements) {
+        fail("text elements", text_elements);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -53,6 +131,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                              "<include src='data/interface/markup/part.rml'/>";
     write_file(Markup_folder + "/part.rml", part.data(), part.size());
     write_file(Markup_folder + "/self.rml", "", 0);
+    // Fragments that leave the parser inside a value, a tag, a comment or a
+    // raw-text element, for what includes them to go on in.
+    const std::pair<const char*, const char*> open_fragments[] = {{"attribute", "<p title='"},
+        {"double", "<p title=\"x>"}, {"tag", "<b "}, {"comment", "<!-- "}, {"rawtext", "<style>"},
+        {"script", "<script>"}, {"textarea", "<textarea>"}};
+    for (const auto& fragment : open_fragments) {
+        write_file(Markup_folder + "/open-" + fragment.first + ".rml", fragment.second, std::strlen(fragment.second));
+    }
     const std::string sheet = ".part { -sound: (pressed) A, B; color: #102030; } .bad { -sound: C; }";
     write_file(interface_folder + "/css/fuzz.rcss", sheet.data(), sheet.size());
     // Sheets that import each other, and a chain of imports longer than a
@@ -83,6 +169,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         Snds_iface_handle.emplace_back();
     }
     qrtui::initialize();
+    qrtui::Document::SetMarkupObserver(&check_markup);
     return 0;
 }
 

@@ -316,7 +316,7 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
                 net_address addr = i < 6 ? Stranger : Known;
                 addr.port = static_cast<ushort>(7808 + i);
                 net_player_record& waiting = seat(i, addr, static_cast<short>(40 + i), 0);
-                waiting.reliable_wait_since = multi_calendar_seconds() - 60;
+                waiting.reliable_waiting = true;
                 waiting.joined_ms = multi_clock_ms() - 60000; // a minute ago, by the unsigned difference
             }
         }

@@ -3,6 +3,7 @@
 // fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
 #include "aniwriter.h"
 #include "imagewriters.h"
+#include "load_name_missions.h"
 #include "mediawriter.h"
 #include "mission_writer_variants.h"
 #include "missionsave_fixtures.h"
@@ -925,6 +926,12 @@ void mission_seeds()
     // bound, and far past it; a campaign's branch formula far past it.
     std::ifstream sample_in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/sample.mv2", std::ios::binary);
     const std::string sample((std::istreambuf_iterator<char>(sample_in)), std::istreambuf_iterator<char>());
+    // The round-trip property's missions that attack the names the load
+    // gives.
+    int named = 0;
+    for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
+        seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
+    }
     const std::string cue = "$Arrival Cue: ( true )";
     const std::size_t at = sample.find(cue);
     if (at != std::string::npos) {
@@ -935,6 +942,11 @@ void mission_seeds()
         std::string too_deep = sample;
         too_deep.replace(at, cue.size(), "$Arrival Cue: " + nested_formula(200000, "(", " true "));
         seed("mission", "editor_too_deep.mv2", std::string(1, '\0') + too_deep);
+        // A cue short of its argument, which the game evaluates before the
+        // mission's check.
+        std::string short_cue = sample;
+        short_cue.replace(at, cue.size(), "$Arrival Cue: ( has-time-elapsed )");
+        seed("mission", "game_short_cue.mv2", std::string(1, '\1') + short_cue);
         // One level of 100,000 elements, plain and of bare operators.
         for (const auto& [name, element] : {std::pair<const char*, const char*>{"numbers", "1 "}, {"bare", "true "}}) {
             std::string longest = sample;
@@ -978,12 +990,14 @@ void mission_seeds()
         std::string campaign = text;
         campaign.replace(formula, branch.size(), "+Formula: " + nested_formula(200000, "(", " true "));
         seed("mission", "too_deep.mc2", std::string(1, '\2') + campaign);
-        // The deepest branch formula the reader takes, and one level of
-        // 100,000 elements, plain and of bare operators.
+        // The deepest branch formula the reader takes, one level of 100,000
+        // elements, plain and of bare operators, and a call short of its
+        // argument.
         const std::pair<const char*, std::string> branches[] = {
             {"deepest", nested_formula(SEXP_MAX_DEPTH, "( not ", "( true )")},
             {"longest_numbers", "( cond ( ( and " + repeated("1 ", 100000) + ") ( end-of-campaign ) ) )"},
             {"longest_bare", "( cond ( ( and " + repeated("true ", 100000) + ") ( end-of-campaign ) ) )"},
+            {"short_call", "( cond ( ( has-time-elapsed ) ( end-of-campaign ) ) )"},
         };
         for (const auto& [name, branch_formula] : branches) {
             std::string long_campaign = text;
@@ -1604,6 +1618,54 @@ void html_seeds()
     seed("html", "many-attributes.rml", "<p" + attributes + ">x</p" + attributes + ">");
     // As large as an input may be, and as a document may be.
     seed("html", "words.rml", "<p>" + repeated("x ", 524284) + "x</p>");
+    // Markup the HTML parser reads otherwise than a tokenizer of its own
+    // would guess: comments it ends early or late, text that looks like
+    // markup, style elements without end tags, foreign content, blanks
+    // before values, includes that end inside a value, a tag or a comment.
+    const std::string spans = repeated("<span>", 20000);
+    for (const char* before : {"<!-->", "<!--->", "<!-- a --!>", "<textarea><script></textarea>",
+             "<title><!--</title>", "<style/>", "<!--><style>", "<style>p{}</style!{}"}) {
+        seed("html", std::string("hidden-") + std::to_string(std::strlen(before)) + "-" +
+                std::to_string(static_cast<unsigned char>(before[2])) + ".rml",
+            std::string(before) + spans + "x");
+    }
+    seed("html", "hidden-media.rml", "<!-->" + std::string("<style>") + repeated("@media all{", 6000) + "p{}");
+    seed("html", "foreign-style.rml", "<svg><style>" + repeated("<g>", 40000) + "</style></svg>");
+    seed("html", "vertical-tab.rml", "<p title\v='x>" + spans + "'>y");
+    for (const char* open : {"attribute", "double", "tag", "comment", "rawtext", "script", "textarea"}) {
+        seed("html", std::string("include-open-") + open + ".rml",
+            "<include src='data/interface/markup/open-" + std::string(open) + ".rml'/><b title='" + spans +
+                "'>x<include src='data/interface/markup/open-" + open + ".rml'/>" + repeated("<div>", 1000));
+    }
+    // Elements the parser makes itself: reopened formatting elements, end
+    // tags that make elements, text it splits into many.
+    std::string reopened;
+    std::string reopened_cells;
+    for (int i = 0; i < 1365; ++i) {
+        reopened += "<div><b id=" + std::to_string(i) + "><object></b></object></div>";
+        reopened_cells += "<p><i class=c" + std::to_string(i) + "><table></i></table></p>";
+    }
+    seed("html", "reopened.rml", reopened);
+    seed("html", "reopened-tables.rml", reopened_cells);
+    seed("html", "object-nesting.rml", repeated("<div><object></div></object>", 2000));
+    seed("html", "end-paragraphs.rml", "<style>x ~ p{color:red} x + p{color:red}</style>x" + repeated("</p>", 200000));
+    seed("html", "cjk.rml", "<p>" + repeated("\xe4\xb8\x80", 340000) + "</p>");
+    seed("html", "blank-references.rml", "<p>" + repeated("&#32;", 200000) + "</p>");
+    seed("html", "deep-then-text.rml", repeated("<span>", 20000) + "<b>" + std::string(400000, 'x'));
+    seed("html", "deep-then-ends.rml", repeated("<span>", 40000) + repeated("</div>", 100000));
+    // Attributes as the parser decodes them: references, repeats, spans
+    // outside the table.
+    seed("html", "var-reference.rml", "<p style='--a:var&#40;--a);color:var&#40;--a)'>x</p>");
+    seed("html", "span-reference.rml",
+        "<table><tr><td colspan='&#51;000000'>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
+    seed("html", "span-repeated.rml",
+        "<table><tr><td colspan=3000000 colspan=1>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
+    seed("html", "span-negative.rml",
+        "<table><tr><td colspan='-100000000'>x</td><td rowspan='-100000000'>y</td><td rowspan=2>z</td></tr>"
+        "<tr><td>a</td></tr><tr><td rowspan='2147483647'>b</td></tr></table>");
+    seed("html", "class-references.rml",
+        "<p class='" + repeated("c&#32;", 40) + "' class='" + repeated("d ", 40) + "'>x</p>");
+    seed("html", "imports.rml", "<style>" + repeated("@import url(data/interface/css/fuzz.rcss);", 5000) + "</style>");
 }
 
 // Discovery input: questions of each kind the responder answers or not, and

@@ -107,6 +107,37 @@ bool mission_set_player_start()
     return true;
 }
 
+namespace {
+
+// A fault the check found in the formula at n, about bad_node.
+void report_formula_fault(int n, int code, int bad_node)
+{
+    QRT_string text;
+    sexp_formula_to_text(text, n, SEXP_DISPLAY_MODE);
+    limit_text_lines(text);
+    const char* bad_text = bad_node >= 0 && bad_node < Num_sexp_nodes ? Sexp_nodes[bad_node].text : "";
+    report_warning(LOCATION, "%s.\n\nIn sexpression: %s\n(Error appears to be: %s)", sexp_error_text(code),
+        text.c_str(), bad_text);
+}
+
+// The game evaluates arrival cues (and the orders' formulas) as it makes the
+// ships, before the whole check, which needs them: a call given a number of
+// arguments its operator does not take is refused first, as the check would,
+// since its operator would read past the arguments there are.
+bool mission_check_argument_counts()
+{
+    for (const int n : sexp_top_level_nodes()) {
+        const int bad_node = sexp_first_bad_count_call(n);
+        if (bad_node >= 0) {
+            report_formula_fault(n, SEXP_CHECK_BAD_ARG_COUNT, bad_node);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool mission_check_formulas()
 {
     for (const int n : sexp_top_level_nodes()) {
@@ -124,12 +155,7 @@ bool mission_check_formulas()
         if (code == 0)
             continue;
 
-        QRT_string text;
-        sexp_formula_to_text(text, n, SEXP_DISPLAY_MODE);
-        limit_text_lines(text);
-        const char* bad_text = bad_node >= 0 && bad_node < Num_sexp_nodes ? Sexp_nodes[bad_node].text : "";
-        report_warning(LOCATION, "%s.\n\nIn sexpression: %s\n(Error appears to be: %s)", sexp_error_text(code),
-            text.c_str(), bad_text);
+        report_formula_fault(n, code, bad_node);
         if (!Kest_running)
             return false;
     }
@@ -199,6 +225,9 @@ void mission_resolve_anchor_names()
 
 bool mission_post_process()
 {
+    if (!Kest_running && !mission_check_argument_counts())
+        return false;
+
     if (!finish_ships_and_wings())
         return false;
 

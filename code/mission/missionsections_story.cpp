@@ -11,6 +11,7 @@
 #include "globalincs/switches.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_check.h"
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_text.h"
 #include "sexp/sexp_types.h"
@@ -158,7 +159,10 @@ void mission_read_fiction_viewer()
             continue;
         }
         Fiction_viewer_stages.push_back(stage);
-        if (!Kest_running && !chosen) {
+        // Evaluated as it is read, before the mission's check, which refuses
+        // a call of a number of arguments its operator does not take: such a
+        // formula is not evaluated.
+        if (!Kest_running && !chosen && sexp_first_bad_count_call(stage.formula) == -1) {
             const int result = eval_sexp(stage.formula);
             if (result == SEXP_TRUE || result == SEXP_KNOWN_TRUE) {
                 Fiction_viewer_active_stage = static_cast<int>(Fiction_viewer_stages.size()) - 1;

@@ -215,7 +215,75 @@ void model_find_detail_versions(polygon_model* pm)
         return true;
     };
 
-    std::vector<detail_match> matches;
+    // The entries of one key and one character: the submodels of one name
+    // (pure), unless two keys met by chance. Of a pure run only the last
+    // submodels of each kind can stand as a level's version: what each
+    // submodel finds is read from these, not from every namesake (a model of
+    // thousands of children named in turn "a" to "h" took time the square of
+    // their count). Kinds: restricted from the start; damaged from their own
+    // turn on (debris objects), in order; never restricted.
+    struct run {
+        std::uint64_t key;
+        char c;
+        std::size_t begin;
+        std::size_t end;
+        bool pure;
+        int always[2];
+        int never[2];
+        std::size_t later_begin;
+        std::size_t later_end;
+    };
+    std::vector<run> runs;
+    std::vector<int> later;
+    auto keep_last_two = [](int (&top)[2], int j) {
+        if (top[0] != j) {
+            top[1] = top[0];
+            top[0] = j;
+        }
+    };
+    for (std::size_t at = 0; at < keys.size();) {
+        run r{keys[at].key, keys[at].c, at, at, true, {-1, -1}, {-1, -1}, later.size(), later.size()};
+        const std::string& first_name = names[static_cast<std::size_t>(keys[at].j)];
+        for (; r.end < keys.size() && keys[r.end].key == r.key && keys[r.end].c == r.c; ++r.end) {
+            const int j = keys[r.end].j;
+            const std::size_t uj = static_cast<std::size_t>(j);
+            r.pure = r.pure && names[uj] == first_name;
+            // The entries stand in the submodels' order.
+            if (restricted[uj]) {
+                keep_last_two(r.always, j);
+            } else if (debris[uj]) {
+                later.push_back(j);
+            } else {
+                keep_last_two(r.never, j);
+            }
+        }
+        r.later_end = later.size();
+        at = r.end;
+        runs.push_back(r);
+    }
+    auto run_of = [&runs](std::uint64_t key, char c) -> const run* {
+        const auto found = std::lower_bound(runs.begin(), runs.end(), std::make_pair(key, c),
+                                            [](const run& r, const std::pair<std::uint64_t, char>& wanted) {
+                                                return r.key != wanted.first ? r.key < wanted.first
+                                                                             : r.c < wanted.second;
+                                            });
+        return found != runs.end() && found->key == key && found->c == c ? &*found : nullptr;
+    };
+    // The last of the two other than i.
+    auto last_but = [](const int (&top)[2], int i) { return top[0] != i ? top[0] : top[1]; };
+    // The characters whose lower case stands level letters past "a".
+    auto characters_of = [](int letter) {
+        std::vector<char> found;
+        const int lower = 'a' + letter;
+        if (lower >= 0 && lower <= 255 && !(lower >= 'A' && lower <= 'Z')) {
+            found.push_back(static_cast<char>(lower));
+        }
+        if (lower >= 'a' && lower <= 'z') {
+            found.push_back(static_cast<char>(lower - 'a' + 'A'));
+        }
+        return found;
+    };
+
     for (int i = 0; i < pm->n_models; ++i) {
         submodel_def& sm = pm->submodel[static_cast<std::size_t>(i)];
         sm.num_details = 0;
@@ -226,34 +294,71 @@ void model_find_detail_versions(polygon_model* pm)
             sm.is_damaged = true;
             restricted[static_cast<std::size_t>(i)] = 1;
         }
+        const bool restricted_i = restricted[static_cast<std::size_t>(i)] != 0;
+        // A later submodel of a level stands over an earlier one.
+        int standing[MAX_MODEL_DETAIL_LEVELS];
+        std::fill(std::begin(standing), std::end(standing), -1);
+        auto found = [&standing](int level, int j) {
+            if (level > 0 && j >= 0) {
+                standing[level - 1] = std::max(standing[level - 1], j);
+            }
+        };
 
-        // Every other submodel whose name differs from i's at exactly one
-        // position: in one group of one key, with another character there.
-        matches.clear();
         for (std::size_t k = 0; k < name.size(); ++k) {
             const std::uint64_t key = key_of(name, k);
-            auto at = std::lower_bound(keys.begin(), keys.end(), keyed{key, CHAR_MIN, INT_MIN}, before);
             const int ci = std::tolower(static_cast<unsigned char>(name[k])) - 'a';
-            while (at != keys.end() && at->key == key) {
-                if (at->c == name[k]) {
-                    // Names equal to i's: passed by as a whole.
-                    at = std::upper_bound(at, keys.end(), keyed{key, at->c, INT_MAX}, before);
-                    continue;
+            // The letters that give a level: with a restricted pair only
+            // past an "a", else past i's letter.
+            std::vector<int> letters;
+            for (int level = 1; level < MAX_MODEL_DETAIL_LEVELS; ++level) {
+                if (ci == 0) {
+                    letters.push_back(level);
+                } else if (!restricted_i) {
+                    letters.push_back(ci + level);
                 }
-                const keyed entry = *at++;
-                const int j = entry.j;
-                // Its lod0 name may differ from its own name in one place.
-                if (j != i && differs_at_only(name, names[static_cast<std::size_t>(j)], k)) {
-                    const int cj = std::tolower(static_cast<unsigned char>(entry.c)) - 'a';
-                    const int level = model_detail_level(
-                        ci, cj, restricted[static_cast<std::size_t>(i)] || restricted[static_cast<std::size_t>(j)]);
-                    if (level > 0) {
-                        matches.push_back({j, level});
+            }
+            for (const int cj : letters) {
+                for (const char c : characters_of(cj)) {
+                    const run* r = run_of(key, c);
+                    if (r == nullptr) {
+                        continue;
                     }
+                    if (!r->pure) {
+                        // Keys met by chance: each entry on its own.
+                        for (std::size_t e = r->begin; e < r->end; ++e) {
+                            const int j = keys[e].j;
+                            const std::size_t uj = static_cast<std::size_t>(j);
+                            if (j != i && differs_at_only(name, names[uj], k)) {
+                                found(model_detail_level(ci, cj, restricted_i || restricted[uj]), j);
+                            }
+                        }
+                        continue;
+                    }
+                    if (!differs_at_only(name, names[static_cast<std::size_t>(keys[r->begin].j)], k)) {
+                        continue;
+                    }
+                    // The damaged from their turn on: those before i are.
+                    const auto later_first = later.begin() + static_cast<std::ptrdiff_t>(r->later_begin);
+                    const auto later_last = later.begin() + static_cast<std::ptrdiff_t>(r->later_end);
+                    const auto before_i = std::lower_bound(later_first, later_last, i);
+                    const int last_damaged = before_i != later_first ? *(before_i - 1) : -1;
+                    const auto after_i = std::upper_bound(later_first, later_last, i);
+                    const int last_undamaged = after_i != later_last ? *(later_last - 1) : -1;
+                    const int restricted_j = std::max(last_but(r->always, i), last_damaged);
+                    const int unrestricted_j = std::max(last_but(r->never, i), last_undamaged);
+                    found(model_detail_level(ci, cj, true), restricted_j);
+                    found(model_detail_level(ci, cj, restricted_i), unrestricted_j);
                 }
             }
         }
-        // In the submodels' order, the last of a level holding it.
+
+        // In the submodels' order, the version of each level.
+        std::vector<detail_match> matches;
+        for (int level = 1; level < MAX_MODEL_DETAIL_LEVELS; ++level) {
+            if (standing[level - 1] >= 0) {
+                matches.push_back({standing[level - 1], level});
+            }
+        }
         std::sort(matches.begin(), matches.end(),
                   [](const detail_match& a, const detail_match& b) { return a.j < b.j; });
         for (const detail_match& match : matches) {

@@ -154,8 +154,8 @@ struct net_player_record {
     int join_progress = 0;
     stamp invul_timestamp = -1;         // when the ship's respawn protection ends
     stamp join_ship_update_stamp = 1;   // ship updates for an in-game joiner are due
-    std::int64_t reliable_wait_since = -1; // calendar seconds since the master waits for its connection
-    std::uint64_t joined_ms = 0;           // multi_clock_ms when the master took its join
+    bool reliable_waiting = false;      // the master waits for its first reliable connection
+    std::uint64_t joined_ms = 0;        // multi_clock_ms when the master took its join
     vec3d view_position = {};
     matrix view_orientation = {};
     int oo_target_objnum = -1;

@@ -5,31 +5,37 @@
 
 #include "graphics/software/FontManager.h"
 #include "graphics/software/font.h"
+#include "parse/string_utils.h"
 #include "utils/unicode.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <strings.h>
 
 namespace
 {
 
-// Whether the bitmap font that draws the byte outside Unicode text mode (the
-// current font, or a TrueType font's special characters) has a glyph for
-// it. Without a font nothing can be drawn.
-bool font_has_glyph(ubyte byte)
+// The bitmap font that draws bytes outside Unicode text mode (the current
+// font, or a TrueType font's special characters); null without one, as on a
+// standalone server, which loads no font.
+const font::vfnt_data* drawing_font()
 {
     const font::MVFont* current = font::FontManager::isReady() ? font::FontManager::getCurrentFont() : nullptr;
-    const font::vfnt_data* data = nullptr;
-    if (current != nullptr && current->getType() == font::VFNT_FONT) {
-        data = static_cast<const font::VFNTFont*>(current)->getFontData();
-    } else if (current != nullptr) {
-        data = static_cast<const font::NVGFont*>(current)->getSpecialCharacterFont();
+    if (current == nullptr) {
+        return nullptr;
     }
+    if (current->getType() == font::VFNT_FONT) {
+        return static_cast<const font::VFNTFont*>(current)->getFontData();
+    }
+    return static_cast<const font::NVGFont*>(current)->getSpecialCharacterFont();
+}
+
+// Whether the font has a glyph for the byte.
+bool font_has_glyph(const font::vfnt_data* data, ubyte byte)
+{
     int width = 0;
     int spacing = 0;
-    return data != nullptr && font::vfnt_get_char_info(data, byte, 0, &width, &spacing) >= 0;
+    return font::vfnt_get_char_info(data, byte, 0, &width, &spacing) >= 0;
 }
 
 // Whether a character of Unicode text draws as nothing: a control
@@ -79,15 +85,21 @@ std::size_t utf8_sequence(const unsigned char* text, std::size_t left, std::uint
 // The callsign as the lists and messages draw it: a character that draws as
 // nothing advances as a blank does, and blanks at the ends show nothing.
 // In Unicode text mode that is a control character, a blank, an invisible
-// mark or a byte of no character; outside it each byte is a character, and
+// mark or a byte of no character. Outside it each byte is a character, and
 // a control byte, the no-break space, the soft hyphen or a byte past 0x7F
-// that the font has no glyph for draws as nothing.
+// that the font has no glyph for draws as nothing. Where no font decides
+// (outside Unicode text mode without one), each machine that draws the name
+// draws it with a font of its own: a well-formed UTF-8 sequence counts as
+// its character and any other byte as a Latin-1 one, the blanks and the
+// invisible marks among them draw as nothing, and every other character
+// stands for itself.
 } // namespace
 
 std::string multi_drawn_callsign(const char* callsign)
 {
     const std::string text = callsign != nullptr ? callsign : "";
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const font::vfnt_data* font = unicode_text_mode ? nullptr : drawing_font();
     std::string drawn;
     for (std::size_t at = 0; at < text.size();) {
         std::uint32_t cp = bytes[at];
@@ -98,8 +110,17 @@ std::string multi_drawn_callsign(const char* callsign)
             const std::size_t sequence = bytes[at] >= 0x80 ? utf8_sequence(bytes + at, text.size() - at, &cp) : 1;
             length = sequence > 0 ? sequence : 1;
             blank = sequence == 0 || draws_blank(cp);
+        } else if (font != nullptr) {
+            blank = cp < 0x20 || cp == 0x7F || cp == 0xA0 || cp == 0xAD ||
+                    (cp > 0x7F && !font_has_glyph(font, bytes[at]));
         } else {
-            blank = cp < 0x20 || cp == 0x7F || cp == 0xA0 || cp == 0xAD || (cp > 0x7F && !font_has_glyph(bytes[at]));
+            std::uint32_t decoded = 0;
+            const std::size_t sequence = bytes[at] >= 0x80 ? utf8_sequence(bytes + at, text.size() - at, &decoded) : 0;
+            if (sequence > 0) {
+                cp = decoded;
+                length = sequence;
+            }
+            blank = draws_blank(cp);
         }
         if (blank) {
             drawn += ' ';
@@ -117,5 +138,6 @@ std::string multi_drawn_callsign(const char* callsign)
 
 bool multi_same_callsign(const char* a, const char* b)
 {
-    return ::strcasecmp(multi_drawn_callsign(a).c_str(), multi_drawn_callsign(b).c_str()) == 0;
+    // Letters are alike without case in ASCII only, whatever the locale.
+    return stricmp_ascii(multi_drawn_callsign(a).c_str(), multi_drawn_callsign(b).c_str()) == 0;
 }

@@ -28,10 +28,12 @@ int record_index(const net_player_record* np)
     return static_cast<int>(np - Net_players);
 }
 
-// Connected and not the standalone server's own record.
+// Connected, told of (a join still waiting for its reliable connection
+// hears no line, and no line to its callsign tells the sender that it
+// exists), and not the standalone server's own record.
 bool recipient(const net_player_record& np)
 {
-    return MULTI_CONNECTED(np) && !MULTI_STANDALONE(np);
+    return multi_announced(np) && !MULTI_STANDALONE(np);
 }
 
 bool callsign_is(const net_player_record& np, const char* expr)

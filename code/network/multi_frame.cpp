@@ -58,8 +58,9 @@ constexpr std::int64_t CLIENT_UPDATE_SECONDS = 2;
 constexpr std::int64_t HEARTBEAT_SECONDS = 3;
 constexpr std::int64_t LOSS_REPORT_SECONDS = 5;
 
-// A joiner's reliable connection may take this long after its acceptance.
-constexpr std::int64_t RELIABLE_WAIT_SECONDS = 15;
+// A joiner's reliable connection may take this long after its acceptance,
+// on the program's clock, as every other wait of a join.
+constexpr std::uint64_t RELIABLE_WAIT_MS = 15000;
 // A client's updates go out every 333 ms; a stamp further ahead than the
 // longest wait is stale and counts as due.
 constexpr int CLIENT_UPDATE_MS = 333;
@@ -285,10 +286,10 @@ void multi_check_reliable_connections()
                     continue;
                 }
             }
-            if (np.reliable_wait_since != -1) {
+            if (np.reliable_waiting) {
                 if (np.reliable_socket != -1) {
-                    np.reliable_wait_since = -1;
-                } else if (multi_calendar_seconds() - np.reliable_wait_since > RELIABLE_WAIT_SECONDS) {
+                    np.reliable_waiting = false;
+                } else if (multi_clock_ms() - np.joined_ms > RELIABLE_WAIT_MS) {
                     multi_log_printf("Player timed out while connecting on reliable socket!");
                     multi_join_note_unconnected(np.p_info.addr);
                     multi_remove_player(i, -1);
@@ -350,7 +351,7 @@ void multi_accept_connections()
 
 bool multi_waits_for_reliable_connection(const net_player_record& np)
 {
-    return &np != Net_player && MULTI_CONNECTED(np) && np.reliable_wait_since != -1 && np.reliable_socket == -1;
+    return &np != Net_player && MULTI_CONNECTED(np) && np.reliable_waiting && np.reliable_socket == -1;
 }
 
 bool multi_announced(const net_player_record& np)

@@ -32,7 +32,6 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <strings.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,7 +39,7 @@
 namespace {
 
 // How long the game host has to answer a restricted join.
-constexpr int RESTRICTED_ANSWER_MS = 5000;
+constexpr std::uint64_t RESTRICTED_ANSWER_MS = 5000;
 // A new PKT_PLAYER_LIST packet starts past this size.
 constexpr int PLAYER_LIST_SPLIT_SIZE = MAX_PACKET_SIZE - 100;
 constexpr int DENY_POPUP_FLAGS = 0x200000;
@@ -75,11 +74,19 @@ constexpr std::uint64_t JOIN_COOLING_MS = 120000;
 constexpr std::size_t MAX_COOLING_STARTS = 1024;
 
 // The restricted request kept while the game host decides (on the master),
-// or the question put to this game host; the pending marker is a stamp.
+// or the question put to this game host, and when its answer time ends on
+// the program's clock.
 join_request Restr_request;
 net_address Restr_addr;
 int Restr_mode = -1;
-stamp Restr_pending = -1;
+bool Restr_pending = false;
+std::uint64_t Restr_until_ms = 0;
+
+void restricted_ask_now()
+{
+    Restr_pending = true;
+    Restr_until_ms = multi_clock_ms() + RESTRICTED_ANSWER_MS;
+}
 
 // The addresses that cool: looked up by address, forgotten oldest first.
 class cooling_memory
@@ -167,27 +174,41 @@ void keep_plain_file_name(char* name)
     }
 }
 
-// Step 2 of the join check: the game host hears of a join it refused.
+// The game host of a standalone server, when the others have been told of
+// it; null otherwise.
+net_player_record* announced_game_host()
+{
+    net_player_record* host = Netgame.host;
+    return host != nullptr && host != Net_player && multi_announced(*host) ? host : nullptr;
+}
+
+// Step 2 of the join check: the one who decides (the host itself, or a
+// standalone server's game host) hears of a join the game's state refused,
+// and nobody else: the join opened no connection, and any participant that
+// read its callsign could join under it before it.
 void notify_host_of_attempt(const char* callsign)
 {
     char text[128];
     std::snprintf(text, sizeof(text), XSTR("%s has tried to join!", -1), callsign);
+    const bool in_mission = Netgame.game_state == NG_STATE_IN_MISSION;
     switch (Netgame.game_state) {
     case NG_STATE_BRIEFING:
     case NG_STATE_PAUSED:
     case NG_STATE_DEBRIEF:
     case NG_STATE_MISSION_SYNC:
-        multi_send_chat_text(Net_player, text, 0, nullptr, nullptr, 1);
-        multi_display_chat_line(text, record_index(Net_player), false);
-        break;
     case NG_STATE_IN_MISSION:
         if (standalone()) {
-            if (Netgame.host != nullptr) {
-                multi_send_chat_text(Net_player, text, 3, Netgame.host, nullptr, 1);
+            if (net_player_record* host = announced_game_host()) {
+                multi_send_chat_text(Net_player, text, MULTI_MSG_TARGET, host, nullptr, MULTI_CHAT_SERVER);
             }
-        } else {
+            if (!in_mission) {
+                multi_display_chat_line(text, record_index(Net_player), false);
+            }
+        } else if (in_mission) {
             multi_play_iface(64);
             HUD_printf("%s", text);
+        } else {
+            multi_display_chat_line(text, record_index(Net_player), false);
         }
         break;
     default:
@@ -222,7 +243,7 @@ bool join_gives_way(const net_player_record& np, const net_address& later_addr)
 // gives way only when it comes from a cooling address, and never for one.
 bool question_gives_way(const net_address& later_addr)
 {
-    return Restr_pending != -1 && multi_am_master() && Cooling.cooling(Restr_addr) && !Cooling.cooling(later_addr);
+    return Restr_pending && multi_am_master() && Cooling.cooling(Restr_addr) && !Cooling.cooling(later_addr);
 }
 
 // What a refused join needs that a join still waiting for its reliable
@@ -252,11 +273,9 @@ int waiting_joins_from(const net_address& addr)
 // would be taken for it in every list, message and kick), -1 when none does.
 int callsign_holder(const char* callsign)
 {
-    const std::string drawn = multi_drawn_callsign(callsign);
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr &&
-            ::strcasecmp(multi_drawn_callsign(np.m_player->callsign).c_str(), drawn.c_str()) == 0) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_same_callsign(np.m_player->callsign, callsign)) {
             return i;
         }
     }
@@ -285,7 +304,7 @@ int check_callsign(const join_request* jr, join_need* need)
 // someone-is-joining flag stands for these.
 bool ingame_join_held(const net_player_record* leaving = nullptr)
 {
-    if (Restr_pending != -1) {
+    if (Restr_pending) {
         return true;
     }
     for (const net_player_record& np : Net_players) {
@@ -381,8 +400,8 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
 // joining flag stays only for what still joins.
 void end_restricted()
 {
-    const bool asked_here = multi_am_master() && Restr_pending != -1;
-    Restr_pending = -1;
+    const bool asked_here = multi_am_master() && Restr_pending;
+    Restr_pending = false;
     Restr_mode = -1;
     if (asked_here) {
         Cooling.start(Restr_addr);
@@ -396,7 +415,7 @@ void ask_restricted(const join_request& jr, const net_address& addr)
     if (!standalone()) {
         multi_play_iface(64);
     }
-    Restr_pending = stamp_from_now(RESTRICTED_ANSWER_MS);
+    restricted_ask_now();
 
     const char* question = nullptr;
     int mode = HOST_RESTR_MODE_NONE;
@@ -439,7 +458,7 @@ void ask_restricted(const join_request& jr, const net_address& addr)
 // team game only team 0 or 1 can be chosen; anything else is a denial.
 void grant_restricted(int team)
 {
-    if (Restr_pending == -1) {
+    if (!Restr_pending) {
         return;
     }
     if ((team_game() && team != 0 && team != 1) || find_free_player_slot() < 0 || find_free_pilot_record() < 0) {
@@ -447,7 +466,7 @@ void grant_restricted(int team)
         end_restricted();
         return;
     }
-    Restr_pending = -1;
+    Restr_pending = false;
     Restr_mode = -1;
     multi_accept_join_request(&Restr_request, &Restr_addr, team_game() ? team : -1);
     multi_join_update_joining_flag();
@@ -819,7 +838,7 @@ void process_host_join_prompt(multi_packet_reader& reader, header_info* hinfo)
             return;
         }
         Restr_mode = mode;
-        Restr_pending = stamp_from_now(RESTRICTED_ANSWER_MS);
+        restricted_ask_now();
         multi_play_iface(15);
         HUD_printf(XSTR("Player %s has tried to join - allow (y/n) ?", 736), callsign);
         break;
@@ -1227,8 +1246,8 @@ void multi_send_host_join_prompt(int code, int mode, const char* callsign)
     multi_copy_text(kept, sizeof(kept), callsign);
     packet.add_string(kept);
     if (standalone()) {
-        if (Netgame.host != nullptr && MULTI_CONNECTED(*Netgame.host)) {
-            net_send_reliable(Netgame.host, packet.data(), packet.size());
+        if (net_player_record* host = announced_game_host()) {
+            net_send_reliable(host, packet.data(), packet.size());
         }
     } else {
         net_send_reliable(Net_player, packet.data(), packet.size());
@@ -1320,7 +1339,7 @@ void multi_send_data_update(net_player_record* to, int status)
 
 void multi_join_answer_restricted(bool accept, int team)
 {
-    if (Restr_pending == -1 || Net_player == nullptr) {
+    if (!Restr_pending || Net_player == nullptr) {
         return;
     }
     if (multi_am_master()) {
@@ -1333,7 +1352,7 @@ void multi_join_answer_restricted(bool accept, int team)
     }
     if (Net_player->flags & NETINFO_FLAG_GAME_HOST) {
         multi_send_host_join_prompt(accept ? HOST_JOIN_PROMPT_ACCEPT : HOST_JOIN_PROMPT_DENY, accept ? team : 0, "");
-        Restr_pending = -1;
+        Restr_pending = false;
         Restr_mode = -1;
     }
 }
@@ -1342,14 +1361,14 @@ void multi_join_expire_pending()
 {
     // The question ends; the someone-is-joining flag is the master's, and
     // stays while a participant's in-game join is under way.
-    if (Restr_pending != -1 && stamp_passed(Restr_pending)) {
+    if (Restr_pending && multi_clock_ms() >= Restr_until_ms) {
         end_restricted();
     }
 }
 
 bool multi_join_restricted_pending()
 {
-    return Restr_pending != -1;
+    return Restr_pending;
 }
 
 void multi_join_reset()
@@ -1357,7 +1376,7 @@ void multi_join_reset()
     Restr_request = join_request();
     Restr_addr = net_address();
     Restr_mode = -1;
-    Restr_pending = -1;
+    Restr_pending = false;
 }
 
 void multi_join_forget_addresses()

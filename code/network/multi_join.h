@@ -106,10 +106,11 @@ void multi_join_reset();
 void multi_join_forget_addresses();
 
 // Whether two callsigns look the same in the lists and messages: compared
-// without case, every character that draws as nothing (a control character,
-// the no-break space, an invisible mark, outside Unicode text mode a byte
-// the font has no glyph for) taken for the blank it advances by, and
-// without blanks at the ends. The join check and the standalone server's
+// without case in ASCII letters, every character that draws as nothing (a
+// control character, the no-break space, an invisible mark, outside Unicode
+// text mode a byte the font has no glyph for) taken for the blank it
+// advances by, and without blanks at the ends; where no font decides, every
+// other byte stands for itself. The join check and the standalone server's
 // banned names compare through it; a callsign that draws as nothing is
 // refused as it is taken for any other.
 bool multi_same_callsign(const char* a, const char* b);

@@ -62,14 +62,21 @@ void multi_kick_participant(int player_index, bool ban, int reason)
         multi_kick_add_ban(&target.p_info.addr);
     }
     target.flags |= NETINFO_FLAG_KICKED;
-    target.s_info.kick_timestamp = stamp_from_now(KICK_DELAY_MS);
     target.s_info.kick_reason = reason;
-    multi_send_leave_game(target.player_id, reason, &target);
-    multi_send_leave_game(target.player_id, reason);
     char text[MULTI_KICK_TEXT_LEN];
     std::snprintf(text, sizeof(text), XSTR("<kicking %s ...>", 1501),
         target.m_player != nullptr ? target.m_player->callsign : "");
     multi_display_chat_line(text, static_cast<int>(Net_player - Net_players), false);
+    if (multi_waits_for_reliable_connection(target)) {
+        // A join still waiting for its reliable connection was never
+        // announced, and no notice can reach it: nobody hears of the kick,
+        // and it goes at once, before a connection could announce it.
+        multi_remove_player(player_index, reason);
+        return;
+    }
+    target.s_info.kick_timestamp = stamp_from_now(KICK_DELAY_MS);
+    multi_send_leave_game(target.player_id, reason, &target);
+    multi_send_leave_game(target.player_id, reason);
 }
 
 void multi_kick_do_frame()

@@ -32,6 +32,10 @@ namespace {
 
 // Receivers keep this much of a mission file name.
 constexpr int MISSION_FILE_KEPT = 100;
+// The flags that stand for the master's own join state: someone is joining
+// (which only multi_join_update_joining_flag changes) and the critical part
+// of an in-game join. A game host's settings never change them there.
+constexpr int MASTER_JOIN_FLAGS = NG_FLAG_INGAME_JOINING | NG_FLAG_INGAME_JOINING_CRITICAL;
 
 bool am_game_host()
 {
@@ -269,7 +273,11 @@ void process_netgame_update(multi_packet_reader& reader, header_info* hinfo)
             log_printf_category("Network", "Ignoring a netgame update from a participant that is not the game host\n");
             return;
         }
+        // The game host chooses the settings; the join state is the
+        // master's own, which only its join handling changes.
+        const int own = Netgame.flags & MASTER_JOIN_FLAGS;
         take_netgame_settings(update);
+        Netgame.flags = (Netgame.flags & ~MASTER_JOIN_FLAGS) | own;
         multi_send_netgame_update(nullptr);
         return;
     }

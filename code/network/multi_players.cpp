@@ -283,7 +283,7 @@ void multi_accept_join_request(const join_request* jr, const net_address* addr, 
     np.player_id = id;
     np.tracker_player_id = jr->tracker_id;
     multi_copy_text(np.p_info.cvo_squad_name, sizeof(np.p_info.cvo_squad_name), jr->cvo_squad_name);
-    np.reliable_wait_since = multi_calendar_seconds();
+    np.reliable_waiting = true;
     np.joined_ms = multi_clock_ms();
 
     if (observer) {
@@ -407,7 +407,7 @@ void multi_remove_player(int net_player_num, int kick_reason)
     if (np.m_player != nullptr) {
         np.m_player->flags &= ~PLAYER_FLAGS_IN_USE;
     }
-    np.reliable_wait_since = -1;
+    np.reliable_waiting = false;
 
     Assertion(Game_mode & GM_MULTIPLAYER, "Game_mode & GM_MULTIPLAYER");
     if ((Game_mode & GM_MULTIPLAYER) && escort_lists_player(np.player_id)) {

@@ -53,9 +53,12 @@ void append(net_player_record* player, ubyte* buffer, int& size, const ubyte* da
     size += length;
 }
 
+// Everyone, to the master, is each participant the others have been told of:
+// a join still waiting for its reliable connection is anyone's for one
+// datagram, and hears nothing that goes to all.
 bool eligible_for_all(const net_player_record& np, const net_player_record* except)
 {
-    if (!MULTI_CONNECTED(np) || &np == Net_player || &np == except) {
+    if (!multi_announced(np) || &np == Net_player || &np == except) {
         return false;
     }
     return !((np.flags & NETINFO_FLAG_INGAME_JOIN) && !(np.flags & NETINFO_FLAG_OBS_PLAYER));

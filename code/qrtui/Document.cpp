@@ -53,10 +53,15 @@ const char* const Inline_event_names[] = {"click", "dblclick", "mouseover", "mou
     "mousedown", "mousescroll", "keydown", "keyup", "textinput", "focus", "blur", "load", "unload", "show", "hide",
     "scrollchange", "change", "submit", "resize"};
 
-bool is_tag(const litehtml::element::ptr& element)
+bool is_tag_element(const litehtml::element* element)
 {
     const char* tag = element->get_tagName();
     return tag != nullptr && tag[0] != '\0';
+}
+
+bool is_tag(const litehtml::element::ptr& element)
+{
+    return is_tag_element(element.get());
 }
 
 template <typename Visit>
@@ -71,7 +76,14 @@ void walk(const litehtml::element::ptr& root, Visit&& visit)
     }
 }
 
+Document::MarkupObserver Markup_observer = nullptr;
+
 } // namespace
+
+void Document::SetMarkupObserver(MarkupObserver observer)
+{
+    Markup_observer = observer;
+}
 
 lua_State* document_lua_state()
 {
@@ -111,6 +123,9 @@ bool Document::Load(const std::string& text)
     m_style_limits = StyleLimits();
     DocumentParser parser(m_source_url, &m_style_limits);
     const std::string prepared = parser.Parse(text);
+    if (Markup_observer != nullptr) {
+        Markup_observer(prepared, 0, 0, 0);
+    }
     m_doc = litehtml::document::createFromString(prepared.c_str(), this, &html_context());
     if (!m_doc || !m_doc->root()) {
         core::Log(core::LT_ERROR, "Failed to parse document '%s'", m_source_url.c_str());
@@ -443,6 +458,8 @@ void Document::SetAttribute(litehtml::element* element, const std::string& name,
         bounded = m_style_limits.CheckTables(StyleLimits::CheckDeclarations(value, where), where);
     } else if (key == "class") {
         bounded = DocumentParser::LimitClassNames(value);
+    } else if (key == "colspan" || key == "rowspan") {
+        bounded = DocumentParser::LimitSpan(value);
     }
     element->set_attr(name.c_str(), bounded.c_str());
     NotifyAttributeChange(element, name);
@@ -478,19 +495,23 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
         element->removeChild(child);
     }
     // The markup is held to the bounds of the document around it: nesting
-    // below the element, and the elements the document keeps.
+    // below the element, and the elements the document keeps. litehtml adds
+    // the markup as a document of its own (html, head and body elements with
+    // the markup below body) under the element; the parser's reading counts
+    // those.
     std::size_t depth = 0;
     for (const litehtml::element* e = element; e != nullptr; e = e->parent().get()) {
-        ++depth;
+        depth += is_tag_element(e) ? 1 : 0;
     }
     std::size_t kept = 0;
-    walk(m_doc->root(), [&kept](const litehtml::element::ptr& e) { kept += is_tag(e) ? 1 : 0; });
+    std::size_t kept_text = 0;
+    walk(m_doc->root(), [&kept, &kept_text](const litehtml::element::ptr& e) {
+        (is_tag(e) ? kept : kept_text) += 1;
+    });
     // Its style blocks count as the document's once it is taken.
     StyleLimits limits = m_style_limits;
     DocumentParser parser(m_source_url, &limits);
-    // litehtml adds the markup as a document of its own: html, head and body
-    // elements with the markup below body.
-    parser.SetPlace(depth + 2, kept + 3);
+    parser.SetPlace(depth, kept, kept_text);
     const std::string prepared = parser.Parse(rml);
     // Its elements are matched against the document's sheets as they are
     // added.
@@ -502,6 +523,9 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     }
     m_style_limits = limits;
     const std::size_t first_new = element->get_children_count();
+    if (Markup_observer != nullptr) {
+        Markup_observer(prepared, depth, kept, kept_text);
+    }
     m_doc->append_children_from_string(*element, prepared.c_str());
     if (TableNesting(self) > Max_table_nesting) {
         core::Log(core::LT_ERROR, "The markup for '%s' nests tables more than %d deep; it is left out",

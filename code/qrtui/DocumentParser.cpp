@@ -2,14 +2,18 @@
 
 #include "qrtui/IncludeNodeHandler.h"
 #include "qrtui/SoundPlugin.h"
-#include "qrtui/text_local.h"
 #include "qrtui/core.h"
+#include "qrtui/html_tree_local.h"
+#include "qrtui/text_local.h"
 
 #include "localization/localize.h"
 
+#include <litehtml.h>
+
 #include <algorithm>
 #include <cctype>
-#include <iterator>
+#include <climits>
+#include <cstring>
 #include <vector>
 
 namespace qrtui {
@@ -21,118 +25,127 @@ bool is_space(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-bool is_tag_name_char(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == ':' || c == '.';
-}
-
-// The position of "</name" (any case) at or after pos; npos when none.
-std::size_t find_end_tag(const std::string& text, std::size_t pos, const std::string& name)
-{
-    while ((pos = text.find("</", pos)) != std::string::npos) {
-        std::size_t i = 0;
-        while (i < name.size() && pos + 2 + i < text.size() &&
-               std::tolower(static_cast<unsigned char>(text[pos + 2 + i])) == name[i]) {
-            ++i;
-        }
-        const std::size_t after = pos + 2 + i;
-        if (i == name.size() && (after >= text.size() || !is_tag_name_char(text[after]))) {
-            return pos;
-        }
-        pos += 2;
+// litehtml's container splits text into words and blanks; this one only
+// splits.
+class TextSplitter final : public litehtml::document_container {
+public:
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int, int, litehtml::font_style, unsigned int,
+        litehtml::font_metrics*) override
+    {
+        return 0;
     }
-    return std::string::npos;
-}
-
-struct TagAttribute {
-    std::string name;
-    std::string value;
-    std::size_t value_begin = std::string::npos; // span of the value in the text
-    std::size_t value_end = std::string::npos;
-    std::size_t end = std::string::npos; // just after the attribute
+    void delete_font(litehtml::uint_ptr) override {}
+    int text_width(const litehtml::tchar_t*, litehtml::uint_ptr) override { return 0; }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
+        const litehtml::position&) override
+    {
+    }
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return ""; }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
+    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size&) override {}
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
+    void set_caption(const litehtml::tchar_t*) override {}
+    void set_base_url(const litehtml::tchar_t*) override {}
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position&) const override {}
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>&) override
+    {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features&) const override {}
+    void get_language(litehtml::tstring&, litehtml::tstring&) const override {}
 };
 
-struct StartTag {
-    std::string name;
-    std::vector<TagAttribute> attributes;
-    bool self_closing = false;
-    std::size_t end = std::string::npos; // just after '>'; npos when unterminated
-};
-
-// Reads the start tag whose name begins at pos (just after '<').
-StartTag read_start_tag(const std::string& text, std::size_t pos)
+// The element's tag name as litehtml takes it: the parser's name of a known
+// tag, else the name as written, in lower case.
+std::string tag_name(const GumboNode* node)
 {
-    StartTag tag;
-    const std::size_t name_begin = pos;
-    while (pos < text.size() && is_tag_name_char(text[pos])) {
-        ++pos;
+    const GumboElement& element = node->v.element;
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        return gumbo_normalized_tagname(element.tag);
     }
-    tag.name = lowered(text.substr(name_begin, pos - name_begin));
-    while (pos < text.size()) {
-        while (pos < text.size() && is_space(text[pos])) {
-            ++pos;
-        }
-        if (pos >= text.size()) {
-            break;
-        }
-        if (text[pos] == '>') {
-            tag.end = pos + 1;
-            return tag;
-        }
-        if (text[pos] == '/') {
-            if (pos + 1 < text.size() && text[pos + 1] == '>') {
-                tag.self_closing = true;
-                tag.end = pos + 2;
-                return tag;
-            }
-            ++pos;
-            continue;
-        }
-        TagAttribute attribute;
-        const std::size_t attr_begin = pos;
-        while (pos < text.size() && !is_space(text[pos]) && text[pos] != '=' && text[pos] != '>' &&
-               text[pos] != '/') {
-            ++pos;
-        }
-        if (pos == attr_begin) {
-            // A stray '=': skip it.
-            ++pos;
-            continue;
-        }
-        attribute.name = lowered(text.substr(attr_begin, pos - attr_begin));
-        std::size_t look = pos;
-        while (look < text.size() && is_space(text[look])) {
-            ++look;
-        }
-        if (look < text.size() && text[look] == '=') {
-            pos = look + 1;
-            while (pos < text.size() && is_space(text[pos])) {
-                ++pos;
-            }
-            if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
-                const char quote = text[pos];
-                const std::size_t close = text.find(quote, pos + 1);
-                attribute.value_begin = pos + 1;
-                attribute.value_end = close == std::string::npos ? text.size() : close;
-                pos = close == std::string::npos ? text.size() : close + 1;
-            } else {
-                attribute.value_begin = pos;
-                while (pos < text.size() && !is_space(text[pos]) && text[pos] != '>') {
-                    ++pos;
-                }
-                attribute.value_end = pos;
-            }
-            attribute.value = text.substr(attribute.value_begin, attribute.value_end - attribute.value_begin);
-        }
-        attribute.end = pos;
-        tag.attributes.push_back(std::move(attribute));
+    GumboStringPiece piece = element.original_tag;
+    if (piece.data == nullptr || piece.length == 0) {
+        return std::string();
     }
-    return tag;
+    gumbo_tag_from_original_text(&piece);
+    return lowered(std::string(piece.data, piece.length));
 }
 
-bool contains_sound_property(const std::string& text)
+bool is_element(const GumboNode* node)
 {
-    return lowered(text).find("-sound") != std::string::npos;
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
+
+const char* attribute_value(const GumboNode* node, const char* name)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
+    return attribute != nullptr ? attribute->value : nullptr;
+}
+
+// A source span inside the text, or false.
+bool span_in(const std::string& text, const GumboStringPiece& piece, std::size_t& begin, std::size_t& end)
+{
+    if (piece.data == nullptr || piece.data < text.data() || piece.data + piece.length > text.data() + text.size()) {
+        return false;
+    }
+    begin = static_cast<std::size_t>(piece.data - text.data());
+    end = begin + piece.length;
+    return true;
+}
+
+// An attribute value written so that the HTML parser reads it back as it is.
+std::string quoted(const std::string& value)
+{
+    std::string out = "\"";
+    for (const char c : value) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '"') {
+            out += "&quot;";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Text the HTML parser reads back as it is in foreign content (where a style
+// element holds markup).
+std::string escaped_text(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A style element's text with no end tag in it: the sheet checks may take
+// out comments that kept one apart.
+std::string raw_text(std::string text)
+{
+    for (std::size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at)) {
+        text.insert(at + 1, " ");
+    }
+    return text;
 }
 
 // The names of a class attribute, up to limit; *end is where the first limit
@@ -141,12 +154,12 @@ std::size_t class_names(const std::string& value, std::size_t limit, std::size_t
 {
     std::size_t count = 0;
     std::size_t pos = 0;
-    while ((pos = value.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
+    while ((pos = value.find_first_not_of(" \t\r\n\f", pos)) != std::string::npos) {
         if (count == limit) {
             return count + 1;
         }
         ++count;
-        pos = value.find_first_of(" \t\r\n", pos);
+        pos = value.find_first_of(" \t\r\n\f", pos);
         if (end != nullptr) {
             *end = pos == std::string::npos ? value.size() : pos;
         }
@@ -154,46 +167,84 @@ std::size_t class_names(const std::string& value, std::size_t limit, std::size_t
     return count;
 }
 
-// The columns a colspan value spans as litehtml reads it (its leading
-// number, 1 when there is none), held below what any bound admits.
-std::size_t column_span(const std::string& value)
+// A span as litehtml reads it: the C library's leading number, 0 when
+// there is none.
+long span_value(const std::string& value)
 {
-    std::size_t pos = value.find_first_not_of(" \t\r\n");
-    if (pos != std::string::npos && (value[pos] == '+' || value[pos] == '-')) {
-        if (value[pos] == '-') {
-            return 1;
-        }
+    std::size_t pos = 0;
+    while (pos < value.size() && is_space(value[pos])) {
         ++pos;
     }
-    std::size_t span = 0;
-    for (; pos < value.size() && std::isdigit(static_cast<unsigned char>(value[pos])) != 0; ++pos) {
-        span = std::min<std::size_t>(span * 10 + static_cast<std::size_t>(value[pos] - '0'), std::size_t {1} << 32);
+    bool negative = false;
+    if (pos < value.size() && (value[pos] == '+' || value[pos] == '-')) {
+        negative = value[pos] == '-';
+        ++pos;
     }
-    return std::max<std::size_t>(span, 1);
+    long span = 0;
+    for (; pos < value.size() && std::isdigit(static_cast<unsigned char>(value[pos])) != 0; ++pos) {
+        span = std::min<long>(span * 10 + (value[pos] - '0'), LONG_MAX / 16);
+    }
+    return negative ? -span : span;
 }
 
-// The elements litehtml makes of a text, one for each word and each blank,
-// up to limit; *end is where the text making the first limit of them ends.
-std::size_t text_elements(const std::string& text, std::size_t limit, std::size_t* end)
+long clamped_span(const char* value)
 {
-    std::size_t count = 0;
-    bool in_word = false;
-    *end = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool blank = is_space(text[i]);
-        if (blank || !in_word) {
-            if (count == limit) {
-                *end = i;
-                return count + 1;
-            }
-            ++count;
-        }
-        in_word = !blank;
+    if (value == nullptr) {
+        return 1;
     }
-    return count;
+    return std::clamp<long>(span_value(value), 1, DocumentParser::Max_span);
+}
+
+std::string stop_reason(HtmlTree::Stop stop)
+{
+    switch (stop) {
+    case HtmlTree::Stop::Depth:
+        return "elements nested too deeply (more than " + std::to_string(DocumentParser::Max_nesting) + ")";
+    case HtmlTree::Stop::Elements:
+        return "the document has more than " + std::to_string(DocumentParser::Max_elements) + " elements";
+    case HtmlTree::Stop::Nodes:
+        return "the document's text has more than " + std::to_string(DocumentParser::Max_text_elements) +
+            " words and blanks";
+    case HtmlTree::Stop::Attributes:
+        return "a tag has more than " + std::to_string(DocumentParser::Max_parse_attributes) + " attributes";
+    case HtmlTree::Stop::Memory:
+        return "the HTML parser takes more than " + std::to_string(DocumentParser::Max_parse_memory >> 20) +
+            " MiB to read the document";
+    case HtmlTree::Stop::None:
+        break;
+    }
+    return std::string();
 }
 
 } // namespace
+
+std::size_t count_text_elements(const char* text, std::size_t limit, std::size_t* end)
+{
+    static TextSplitter splitter;
+    std::size_t count = 0;
+    std::size_t length = 0;
+    bool stopped = false;
+    if (end != nullptr) {
+        *end = std::strlen(text);
+    }
+    auto piece = [&](const litehtml::tchar_t* part) {
+        if (stopped) {
+            return;
+        }
+        if (count == limit) {
+            stopped = true;
+            if (end != nullptr) {
+                *end = length;
+            }
+            ++count;
+            return;
+        }
+        ++count;
+        length += std::strlen(part);
+    };
+    splitter.split_text(text, piece, piece);
+    return count;
+}
 
 DocumentParser::DocumentParser(std::string source_url, StyleLimits* styles)
     : m_source_url(std::move(source_url)), m_depth(0), m_styles(styles), m_shared(std::make_shared<Shared>())
@@ -205,17 +256,25 @@ DocumentParser::DocumentParser(std::string source_url, const DocumentParser& inc
 {
 }
 
+DocumentParser::~DocumentParser() = default;
+
 std::string DocumentParser::LimitClassNames(const std::string& value)
 {
     std::size_t end = 0;
     return class_names(value, Max_class_names, &end) > Max_class_names ? value.substr(0, end) : value;
 }
 
-void DocumentParser::SetPlace(std::size_t depth, std::size_t elements)
+std::string DocumentParser::LimitSpan(const std::string& value)
+{
+    return std::to_string(clamped_span(value.c_str()));
+}
+
+void DocumentParser::SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements)
 {
     m_shared->base_depth = depth;
     m_shared->in_document = true;
-    m_shared->elements_left = elements < Max_elements ? Max_elements - elements : 0;
+    m_shared->kept_elements = elements;
+    m_shared->kept_text_elements = text_elements;
 }
 
 bool DocumentParser::TakeIncludeBudget(std::size_t size)
@@ -227,23 +286,24 @@ bool DocumentParser::TakeIncludeBudget(std::size_t size)
     return true;
 }
 
-void DocumentParser::Cut(const std::string& why)
+void DocumentParser::ReportOnce(const std::string& message)
 {
-    if (!m_shared->cut) {
-        ReportError(why + "; what follows is left out");
-        m_shared->cut = true;
+    if (m_shared->reported.insert(message).second) {
+        ReportError(message);
     }
 }
 
 bool DocumentParser::Emit(const std::string& text, std::size_t pos, std::size_t count)
 {
-    if (m_shared->cut) {
+    if (m_shared->size_cut) {
         return false;
     }
     if (count > m_shared->size_left) {
         m_out.append(text, pos, m_shared->size_left);
         m_shared->size_left = 0;
-        Cut("the document is larger than " + std::to_string(Max_document_size / 1024) + " KiB");
+        m_shared->size_cut = true;
+        ReportOnce("the document is larger than " + std::to_string(Max_document_size / 1024) +
+            " KiB; what follows is left out");
         return false;
     }
     m_out.append(text, pos, count);
@@ -251,363 +311,556 @@ bool DocumentParser::Emit(const std::string& text, std::size_t pos, std::size_t 
     return true;
 }
 
-void DocumentParser::AddChildren(std::size_t count)
+namespace {
+
+ParseLimits parse_limits()
 {
-    std::size_t& children =
-        m_shared->open_elements.empty() ? m_shared->top_children : m_shared->open_elements.back().children;
-    children += count;
-    m_shared->shape.AddChildren(children);
+    ParseLimits limits;
+    limits.depth = DocumentParser::Max_nesting;
+    limits.elements = DocumentParser::Max_elements;
+    limits.nodes = DocumentParser::Max_elements + DocumentParser::Max_text_elements;
+    limits.attributes = DocumentParser::Max_parse_attributes;
+    limits.bytes = DocumentParser::Max_parse_memory;
+    return limits;
 }
 
-bool DocumentParser::OpenElement(const std::string& name, std::size_t classes, std::size_t span)
+int line_at(const std::string& text, std::size_t offset)
 {
-    if (m_shared->elements_left == 0) {
-        Cut("the document has more than " + std::to_string(Max_elements) + " elements");
-        return false;
-    }
-    // Elements that have no end tag. An HTML parser ignores the slash of
-    // "<div/>": only these close themselves.
-    static const char* const Void_elements[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
-        "meta", "param", "source", "track", "wbr"};
-    bool is_void = false;
-    for (const char* element : Void_elements) {
-        is_void = is_void || name == element;
-    }
-    std::vector<OpenElementEntry>& open = m_shared->open_elements;
-    if (!is_void && m_shared->base_depth + open.size() >= static_cast<std::size_t>(Max_nesting)) {
-        if (!m_shared->nesting_reported) {
-            ReportError("elements nested too deeply; '" + name + "' and the elements below it are left out");
-            m_shared->nesting_reported = true;
-        }
-        return false;
-    }
-    if (!AddToTable(name, span)) {
-        return false;
-    }
-    --m_shared->elements_left;
-    // Its place as litehtml has it: below the html and body elements that
-    // litehtml adds when the text has none. Each class name is looked up in
-    // the element's list by every class selector that tests it, and a cell
-    // spanning columns is that many places of a grid.
-    const std::size_t position = open.empty() ? m_shared->top_children : open.back().children;
-    AddChildren(span);
-    m_shared->shape.AddElement(m_shared->base_depth + open.size() + 2, position,
-        1.0 + static_cast<double>(classes) / 8.0);
-    if (!is_void) {
-        std::size_t table = std::string::npos;
-        if (name == "table") {
-            table = m_shared->tables.size();
-            m_shared->tables.emplace_back();
-        }
-        open.push_back({name, 0, table});
-    }
-    return true;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(std::min(offset, text.size())),
+                   '\n'));
 }
 
-bool DocumentParser::AddToTable(const std::string& name, std::size_t span)
-{
-    if (name != "tr" && name != "td" && name != "th") {
-        return true;
-    }
-    const std::vector<OpenElementEntry>& open = m_shared->open_elements;
-    auto entry = std::find_if(open.rbegin(), open.rend(),
-        [](const OpenElementEntry& e) { return e.table != std::string::npos; });
-    if (entry == open.rend()) {
-        return true;
-    }
-    Table& table = m_shared->tables[entry->table];
-    const double before = table.rows * table.width;
-    if (name == "tr") {
-        table.rows += 1.0;
-        table.row_width = 0.0;
-    } else {
-        table.rows = std::max(table.rows, 1.0);
-        table.row_width += static_cast<double>(span);
-        table.width = std::max(table.width, table.row_width);
-    }
-    m_shared->table_cells += table.rows * table.width - before;
-    if (m_shared->table_cells > StyleLimits::Max_table_cells) {
-        Cut("the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
-            " cells");
-        return false;
-    }
-    return true;
-}
+// The tree's nodes in document order, each with its depth (elements from
+// the top, the html element at 1) and where the token that made it begins. A
+// copy the parser makes of an element takes the place of what it was made
+// for: the next node of the text.
+struct Visit {
+    const GumboNode* node;
+    std::size_t depth;
+    std::size_t offset;
+};
 
-void DocumentParser::CloseElement(const std::string& name)
+std::vector<Visit> document_order(const GumboOutput* tree, std::size_t text_size)
 {
-    // Only an end tag of an open element closes one, and only that one: the
-    // HTML parser ignores the others, and where it closes the elements inside
-    // too it can open copies of them again (misnested formatting tags), so a
-    // count that dropped them could let the tree grow past the bound.
-    std::vector<OpenElementEntry>& open = m_shared->open_elements;
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        if (it->name == name) {
-            open.erase(std::next(it).base());
-            return;
+    std::vector<Visit> order;
+    std::vector<std::pair<const GumboNode*, std::size_t>> stack {{tree->document, 0}};
+    while (!stack.empty()) {
+        const auto [node, above] = stack.back();
+        stack.pop_back();
+        const std::size_t depth = above + (is_element(node) ? 1 : 0);
+        order.push_back({node, depth, node_offset(node)});
+        if (const GumboVector* children = node_children(node)) {
+            for (unsigned int i = children->length; i-- > 0;) {
+                stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), depth);
+            }
         }
     }
+    std::size_t next = text_size;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (is_element(it->node) && is_parser_copy(it->node)) {
+            it->offset = next;
+        } else if (it->node->type != GUMBO_NODE_DOCUMENT) {
+            next = it->offset;
+        }
+    }
+    return order;
+}
+
+bool in_script(const GumboNode* node)
+{
+    return node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT &&
+           node->parent->v.element.tag == GUMBO_TAG_SCRIPT;
+}
+
+// The elements litehtml makes of a node that is not an element.
+std::size_t text_elements_of(const GumboNode* node, std::size_t limit, std::size_t* end)
+{
+    if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) && !in_script(node)) {
+        return count_text_elements(node->v.text.text, limit, end);
+    }
+    if (end != nullptr) {
+        *end = 0;
+    }
+    return limit == 0 ? 1 : 1;
+}
+
+// The rows and cells of a table as litehtml's grid lays them out: a row as
+// wide as its cells' spans and those of the rows above spanning into it.
+struct TableGrid {
+    double rows = 0.0;
+    double width = 0.0;
+    double row_width = 0.0;
+    std::vector<double> carried;
+};
+
+const GumboNode* owning_table(const GumboNode* node)
+{
+    for (const GumboNode* at = node->parent; at != nullptr && is_element(at); at = at->parent) {
+        if (at->v.element.tag == GUMBO_TAG_TABLE) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DocumentParser::Assemble(const std::string& input)
+{
+    std::string text = input;
+    std::unique_ptr<HtmlTree> tree;
+    while (true) {
+        tree = std::make_unique<HtmlTree>(text, parse_limits());
+        if (tree->GetStop() == HtmlTree::Stop::None) {
+            break;
+        }
+        const std::size_t cut = std::min(tree->GetStopOffset(), text.empty() ? 0 : text.size() - 1);
+        m_line = line_at(text, cut);
+        ReportOnce(stop_reason(tree->GetStop()) + "; what follows is left out");
+        tree.reset();
+        text.resize(cut);
+    }
+    struct Piece {
+        std::size_t begin;
+        std::size_t end;
+        const GumboNode* include;
+        std::string with;
+    };
+    std::vector<Piece> pieces;
+    for (const Visit& visit : document_order(tree->GetOutput(), text.size())) {
+        const GumboNode* node = visit.node;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        if (is_element(node)) {
+            if (is_parser_copy(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML ||
+                tag_name(node) != "include" || !span_in(text, node->v.element.original_tag, begin, end)) {
+                continue;
+            }
+            const bool closed = end - begin >= 2 && text.compare(end - 2, 2, "/>") == 0;
+            std::size_t end_tag_begin = 0;
+            std::size_t end_tag_end = 0;
+            // What the tag holds is not part of the document.
+            if (!closed && span_in(text, node->v.element.original_end_tag, end_tag_begin, end_tag_end) &&
+                end_tag_begin >= end) {
+                end = end_tag_end;
+            }
+            pieces.push_back({begin, end, node, std::string()});
+        } else if (node->type == GUMBO_NODE_TEXT && node->parent != nullptr && is_element(node->parent) &&
+                   node->parent->v.element.tag != GUMBO_TAG_STYLE && node->parent->v.element.tag != GUMBO_TAG_SCRIPT &&
+                   span_in(text, node->v.text.original_text, begin, end)) {
+            const std::string original = text.substr(begin, end - begin);
+            if (original.find("XSTR(") != std::string::npos || original.find('$') != std::string::npos) {
+                pieces.push_back({begin, end, nullptr, translate_document_text(original)});
+            }
+        }
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
+    std::size_t pos = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.begin < pos) {
+            continue; // inside an include's content
+        }
+        Emit(text, pos, piece.begin - pos);
+        pos = piece.end;
+        if (piece.include == nullptr) {
+            Emit(piece.with);
+            continue;
+        }
+        m_line = line_at(text, piece.begin);
+        std::map<std::string, std::string> attributes;
+        const GumboVector& list = piece.include->v.element.attributes;
+        for (unsigned int i = 0; i < list.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(list.data[i]);
+            attributes.emplace(attribute->name, attribute->value);
+        }
+        IncludeNodeHandler handler;
+        handler.ElementStart(*this, "include", attributes);
+        handler.ElementEnd(*this, "include");
+    }
+    Emit(text, pos, text.size() - pos);
 }
 
 void DocumentParser::AppendIncluded(DocumentParser& included, const std::string& text)
 {
-    const std::string out = included.Parse(text);
-    for (const StyleBlock& block : included.m_style_blocks) {
-        m_style_blocks.push_back({block.begin + m_out.size(), block.end + m_out.size(), block.line});
-    }
-    for (const StyleBlock& block : included.m_table_styles) {
-        m_table_styles.push_back({block.begin + m_out.size(), block.end + m_out.size(), block.line});
-    }
     // Counted against the document's size as the included parser wrote it.
-    m_out += out;
+    m_out += included.Parse(text);
+}
+
+std::size_t DocumentParser::FirstPastBound(const std::string& text, const GumboOutput* tree, std::string& why)
+{
+    std::size_t cut = std::string::npos;
+    auto note = [&](std::size_t at, const std::string& reason) {
+        if (at < cut) {
+            cut = at;
+            why = reason;
+        }
+    };
+    const std::vector<Visit> order = document_order(tree, text.size());
+    const std::size_t base = m_shared->base_depth;
+    std::vector<std::size_t> element_offsets;
+    std::vector<std::pair<std::size_t, const GumboNode*>> texts;
+    std::map<const GumboNode*, TableGrid> tables;
+    double cells = 0.0;
+    for (const Visit& visit : order) {
+        const GumboNode* node = visit.node;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            continue;
+        }
+        if (!is_element(node)) {
+            texts.emplace_back(visit.offset, node);
+            continue;
+        }
+        element_offsets.push_back(visit.offset);
+        if (base + visit.depth > static_cast<std::size_t>(Max_nesting)) {
+            note(visit.offset, stop_reason(HtmlTree::Stop::Depth));
+        }
+        const GumboTag tag = node->v.element.tag;
+        if (tag != GUMBO_TAG_TR && tag != GUMBO_TAG_TD && tag != GUMBO_TAG_TH) {
+            continue;
+        }
+        const GumboNode* owner = owning_table(node);
+        if (owner == nullptr) {
+            continue;
+        }
+        TableGrid& grid = tables[owner];
+        const double before = grid.rows * grid.width;
+        if (tag == GUMBO_TAG_TR) {
+            const auto row = static_cast<std::size_t>(grid.rows);
+            grid.rows += 1.0;
+            grid.row_width = row < grid.carried.size() ? grid.carried[row] : 0.0;
+        } else {
+            const auto columns = static_cast<double>(clamped_span(attribute_value(node, "colspan")));
+            const long rows = clamped_span(attribute_value(node, "rowspan"));
+            grid.rows = std::max(grid.rows, 1.0);
+            grid.row_width += columns;
+            const auto row = static_cast<std::size_t>(grid.rows) - 1;
+            if (grid.carried.size() < row + static_cast<std::size_t>(rows)) {
+                grid.carried.resize(row + static_cast<std::size_t>(rows), 0.0);
+            }
+            for (long below = 1; below < rows; ++below) {
+                grid.carried[row + static_cast<std::size_t>(below)] += columns;
+            }
+        }
+        grid.width = std::max(grid.width, grid.row_width);
+        cells += grid.rows * grid.width - before;
+        if (cells > StyleLimits::Max_table_cells) {
+            note(visit.offset, "the document's tables have more than " +
+                                   std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) + " cells");
+        }
+    }
+    const std::size_t kept = m_shared->kept_elements;
+    const std::size_t elements_left = kept < static_cast<std::size_t>(Max_elements) ? Max_elements - kept : 0;
+    if (element_offsets.size() > elements_left) {
+        std::nth_element(element_offsets.begin(), element_offsets.begin() + static_cast<long>(elements_left),
+            element_offsets.end());
+        note(element_offsets[elements_left], stop_reason(HtmlTree::Stop::Elements));
+    }
+    std::stable_sort(texts.begin(), texts.end(),
+        [](const std::pair<std::size_t, const GumboNode*>& a, const std::pair<std::size_t, const GumboNode*>& b) {
+            return a.first < b.first;
+        });
+    const std::size_t kept_texts = m_shared->kept_text_elements;
+    std::size_t left = kept_texts < Max_text_elements ? Max_text_elements - kept_texts : 0;
+    for (const auto& [offset, node] : texts) {
+        std::size_t end = 0;
+        const std::size_t count = text_elements_of(node, left, &end);
+        if (count <= left) {
+            left -= count;
+            continue;
+        }
+        // Inside the node where its text stands in the source as the parser
+        // reads it, else before it.
+        std::size_t at = offset;
+        std::size_t begin = 0;
+        std::size_t source_end = 0;
+        if (end > 0 && span_in(text, node->v.text.original_text, begin, source_end) && begin == offset) {
+            const char* decoded = node->v.text.text;
+            std::size_t same = 0;
+            while (same < end && begin + same < source_end && text[begin + same] == decoded[same] &&
+                   text[begin + same] != '&' && text[begin + same] != '\r' && text[begin + same] != '\0') {
+                ++same;
+            }
+            at = begin + same;
+        }
+        note(at, stop_reason(HtmlTree::Stop::Nodes));
+        break;
+    }
+    return cut;
+}
+
+std::string DocumentParser::Bound(std::string text, std::unique_ptr<HtmlTree>& tree)
+{
+    // litehtml reads the text up to its first NUL.
+    text.resize(std::strlen(text.c_str()));
+    for (int round = 0;; ++round) {
+        tree = std::make_unique<HtmlTree>(text, parse_limits());
+        std::string why;
+        std::size_t cut = std::string::npos;
+        if (tree->GetStop() != HtmlTree::Stop::None) {
+            cut = tree->GetStopOffset();
+            why = stop_reason(tree->GetStop());
+        } else {
+            cut = FirstPastBound(text, tree->GetOutput(), why);
+            if (cut == std::string::npos) {
+                return text;
+            }
+        }
+        if (text.empty()) {
+            // Markup set into a document that has no room left.
+            m_line = 1;
+            ReportOnce(why + "; what follows is left out");
+            return text;
+        }
+        // Every round reads less than the one before, and from the ninth on
+        // at most half of it.
+        cut = std::min(cut, text.empty() ? 0 : text.size() - 1);
+        if (round >= 8) {
+            cut = std::min(cut, text.size() / 2);
+        }
+        m_line = line_at(text, cut);
+        ReportOnce(why + "; what follows is left out");
+        tree.reset();
+        text.resize(cut);
+    }
+}
+
+std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tree)
+{
+    struct Edit {
+        std::size_t end;
+        std::string with;
+    };
+    // By where they begin; a copy of an element shares its source.
+    std::map<std::size_t, Edit> edits;
+    auto edit = [&edits](std::size_t begin, std::size_t end, std::string with) {
+        edits.emplace(begin, Edit {end, std::move(with)});
+    };
+    // What the style sheet limits check once the shape is known, in document
+    // order: style attributes that make tables, and style elements.
+    struct Styled {
+        const GumboNode* node;
+        const GumboAttribute* attribute;
+        std::string value;
+    };
+    std::vector<Styled> styled;
+    ElementShape shape;
+
+    struct Place {
+        const GumboNode* node;
+        std::size_t depth;
+        std::size_t position;
+        std::size_t siblings;
+    };
+    std::vector<Place> stack {{tree->document, 0, 0, 1}};
+    while (!stack.empty()) {
+        const Place place = stack.back();
+        stack.pop_back();
+        const GumboNode* node = place.node;
+        const std::size_t depth = place.depth + (is_element(node) ? 1 : 0);
+        if (const GumboVector* children = node_children(node)) {
+            // Places among the children as litehtml has them: every word,
+            // blank and comment is one.
+            std::vector<Place> below;
+            std::size_t position = 0;
+            for (unsigned int i = 0; i < children->length; ++i) {
+                const auto* child = static_cast<const GumboNode*>(children->data[i]);
+                below.push_back({child, depth, position, 0});
+                position += is_element(child) ? 1 : text_elements_of(child, static_cast<std::size_t>(-1), nullptr);
+            }
+            for (Place& child : below) {
+                child.siblings = position;
+            }
+            shape.AddChildren(position);
+            stack.insert(stack.end(), below.rbegin(), below.rend());
+        }
+        if (!is_element(node)) {
+            continue;
+        }
+        const GumboVector& attributes = node->v.element.attributes;
+        const std::string name = tag_name(node);
+        std::size_t classes = 0;
+        std::vector<std::string> keys {name};
+        if (const char* id = attribute_value(node, "id")) {
+            keys.push_back("#" + std::string(id));
+        }
+        for (unsigned int i = 0; i < attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+            std::size_t name_begin = 0;
+            std::size_t name_end = 0;
+            if (!span_in(text, attribute->original_name, name_begin, name_end)) {
+                continue;
+            }
+            std::size_t value_begin = name_end;
+            std::size_t value_end = name_end;
+            const bool has_value = span_in(text, attribute->original_value, value_begin, value_end) &&
+                                   value_end > value_begin && value_begin >= name_end;
+            if (i == Max_attributes) {
+                const auto* last = static_cast<const GumboAttribute*>(attributes.data[attributes.length - 1]);
+                std::size_t last_begin = 0;
+                std::size_t last_end = 0;
+                std::size_t end = 0;
+                if (span_in(text, last->original_name, last_begin, last_end)) {
+                    end = last_end;
+                }
+                if (span_in(text, last->original_value, last_begin, last_end) && last_end > end) {
+                    end = last_end;
+                }
+                if (end > name_begin) {
+                    edit(name_begin, end, std::string());
+                }
+                ReportOnce("'" + name + "' has more than " + std::to_string(Max_attributes) +
+                    " attributes; the others are left out");
+                break;
+            }
+            const std::string key = attribute->name;
+            const std::string value = attribute->value;
+            std::string bounded = value;
+            if (key == "class") {
+                bounded = LimitClassNames(value);
+                classes = std::min(class_names(bounded, std::string::npos, nullptr), Max_class_names);
+                // litehtml splits the names at spaces.
+                for (std::size_t at = 0; at < bounded.size();) {
+                    const std::size_t next = std::min(bounded.find(' ', at), bounded.size());
+                    if (next > at) {
+                        keys.push_back("." + bounded.substr(at, next - at));
+                    }
+                    at = next + 1;
+                }
+                if (bounded != value) {
+                    ReportOnce("'" + name + "' has more than " + std::to_string(Max_class_names) +
+                        " class names; the others are left out");
+                }
+            } else if (key == "colspan" || key == "rowspan") {
+                bounded = LimitSpan(value);
+            } else if (key == "style") {
+                if (lowered(value).find("-sound") != std::string::npos) {
+                    bounded = check_sound_properties(bounded);
+                }
+                m_line = line_at(text, name_begin);
+                bounded = StyleLimits::CheckDeclarations(bounded,
+                    m_source_url + ":" + std::to_string(m_line) + ": the style of '" + name + "'");
+                if (StyleLimits::DeclaresTable(bounded)) {
+                    styled.push_back({node, attribute, bounded});
+                    continue;
+                }
+            }
+            if (bounded != value) {
+                if (has_value) {
+                    edit(value_begin, value_end, quoted(bounded));
+                } else {
+                    edit(name_end, name_end, "=" + quoted(bounded));
+                }
+            }
+        }
+        shape.AddElement(m_shared->base_depth + depth, place.position, 1.0 + static_cast<double>(classes) / 8.0,
+            place.siblings, keys);
+        if (name == "style") {
+            styled.push_back({node, nullptr, std::string()});
+        }
+    }
+
+    m_shared->shape = shape;
+    if (m_styles != nullptr && !m_shared->in_document) {
+        m_styles->SetShape(shape);
+    }
+    for (const Styled& item : styled) {
+        const GumboNode* node = item.node;
+        if (item.attribute != nullptr) {
+            const std::string where = m_source_url + ":" + std::to_string(line_at(text, node_offset(node)));
+            const std::string bounded = m_styles != nullptr ? m_styles->CheckTables(item.value, where) : item.value;
+            std::size_t begin = 0;
+            std::size_t end = 0;
+            if (bounded != item.attribute->value && span_in(text, item.attribute->original_value, begin, end) &&
+                end > begin) {
+                edit(begin, end, quoted(bounded));
+            }
+            continue;
+        }
+        // The sheet is the text of what the element holds, as litehtml reads
+        // it.
+        std::string sheet;
+        std::vector<const GumboNode*> parts;
+        bool only_text = true;
+        std::vector<const GumboNode*> inside {node};
+        while (!inside.empty()) {
+            const GumboNode* at = inside.back();
+            inside.pop_back();
+            if (const GumboVector* children = node_children(at)) {
+                for (unsigned int i = children->length; i-- > 0;) {
+                    inside.push_back(static_cast<const GumboNode*>(children->data[i]));
+                }
+                only_text = only_text && at == node;
+            } else if (at->type == GUMBO_NODE_TEXT || at->type == GUMBO_NODE_WHITESPACE ||
+                       at->type == GUMBO_NODE_CDATA) {
+                sheet += at->v.text.text;
+                parts.push_back(at);
+            } else {
+                only_text = false;
+            }
+        }
+        if (sheet.empty()) {
+            continue;
+        }
+        const int line = line_at(text, node_offset(node));
+        std::string checked = check_sound_properties(sheet);
+        if (m_styles != nullptr) {
+            checked = m_styles->CheckSheet(checked, m_source_url, line);
+        }
+        if (checked == sheet) {
+            continue;
+        }
+        const bool html = node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t last_begin = 0;
+        if (only_text && parts.size() == 1 && span_in(text, parts.front()->v.text.original_text, begin, end)) {
+            edit(begin, end, html ? raw_text(checked) : escaped_text(checked));
+        } else if (span_in(text, node->v.element.original_tag, last_begin, begin) &&
+                   span_in(text, node->v.element.original_end_tag, end, last_begin) && end >= begin) {
+            edit(begin, end, html ? raw_text(checked) : escaped_text(checked));
+        } else if (span_in(text, node->v.element.original_tag, begin, end)) {
+            // No end tag: what the element holds runs on to the end.
+            edit(begin, text.size(), std::string());
+        }
+    }
+
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (const auto& [begin, change] : edits) {
+        if (begin < pos) {
+            continue;
+        }
+        out.append(text, pos, begin - pos);
+        out += change.with;
+        pos = change.end;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
 }
 
 std::string DocumentParser::Parse(const std::string& text)
 {
     m_out.clear();
-    m_style_blocks.clear();
-    m_table_styles.clear();
     m_line = 1;
-    m_counted = 0;
-    std::size_t pos = 0;
-    while (pos < text.size() && !m_shared->cut) {
-        const std::size_t lt = text.find('<', pos);
-        if (lt == std::string::npos) {
-            break;
-        }
-        AppendText(text.substr(pos, lt - pos));
-        pos = HandleTag(text, lt);
-    }
-    if (pos < text.size()) {
-        AppendText(text.substr(pos));
-    }
-    if (m_styles == nullptr) {
+    Assemble(text);
+    if (m_depth > 0) {
         return m_out;
     }
-    return CheckStyleBlocks(m_out);
-}
-
-std::string DocumentParser::CheckStyleBlocks(const std::string& out)
-{
-    if (!m_shared->in_document) {
-        m_styles->SetShape(m_shared->shape);
+    std::unique_ptr<HtmlTree> tree;
+    const std::string bounded = Bound(std::move(m_out), tree);
+    m_out.clear();
+    const std::string mended = Mend(bounded, tree->GetOutput());
+    if (mended == bounded) {
+        return mended;
     }
-    if (m_style_blocks.empty() && m_table_styles.empty()) {
-        return out;
-    }
-    // Both lists are in the order of the output; neither holds the other.
-    std::string checked;
-    checked.reserve(out.size());
-    std::size_t copied = 0;
-    std::size_t block = 0;
-    std::size_t style = 0;
-    while (block < m_style_blocks.size() || style < m_table_styles.size()) {
-        const bool is_block = style == m_table_styles.size() ||
-            (block < m_style_blocks.size() && m_style_blocks[block].begin < m_table_styles[style].begin);
-        const StyleBlock& span = is_block ? m_style_blocks[block++] : m_table_styles[style++];
-        checked.append(out, copied, span.begin - copied);
-        const std::string text = out.substr(span.begin, span.end - span.begin);
-        checked += is_block ? m_styles->CheckSheet(text, m_source_url, span.line)
-                            : m_styles->CheckTables(text, m_source_url + ":" + std::to_string(span.line));
-        copied = span.end;
-    }
-    checked.append(out, copied, std::string::npos);
-    return checked;
+    // The mended values change no element; what they give is read again.
+    return Bound(mended, tree);
 }
 
 void DocumentParser::ReportError(const std::string& message) const
 {
     core::Log(core::LT_ERROR, "%s:%d: %s", m_source_url.c_str(), m_line, message.c_str());
-}
-
-void DocumentParser::CountLines(const std::string& text, std::size_t from, std::size_t to)
-{
-    for (std::size_t i = from; i < to && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++m_line;
-        }
-    }
-}
-
-void DocumentParser::AppendText(const std::string& text)
-{
-    if (m_shared->cut || text.empty()) {
-        return;
-    }
-    std::size_t end = 0;
-    const std::size_t count = text_elements(text, m_shared->text_elements_left, &end);
-    if (count > m_shared->text_elements_left) {
-        AddChildren(m_shared->text_elements_left);
-        m_shared->text_elements_left = 0;
-        Emit(translate_document_text(text.substr(0, end)));
-        Cut("the document's text has more than " + std::to_string(Max_text_elements) + " words and blanks");
-        return;
-    }
-    m_shared->text_elements_left -= count;
-    AddChildren(count);
-    Emit(translate_document_text(text));
-}
-
-std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
-{
-    CountLines(text, m_counted, pos);
-    m_counted = pos;
-
-    auto pass_through = [&](std::size_t end) {
-        Emit(text, pos, end - pos);
-        return end;
-    };
-    if (text.compare(pos, 4, "<!--") == 0) {
-        const std::size_t close = text.find("-->", pos + 4);
-        return pass_through(close == std::string::npos ? text.size() : close + 3);
-    }
-    if (pos + 1 >= text.size()) {
-        return pass_through(text.size());
-    }
-    const char next = text[pos + 1];
-    if (next == '!' || next == '?' || next == '/') {
-        if (next == '/') {
-            std::size_t name_end = pos + 2;
-            while (name_end < text.size() && is_tag_name_char(text[name_end])) {
-                ++name_end;
-            }
-            if (name_end > pos + 2) {
-                const std::string name = lowered(text.substr(pos + 2, name_end - pos - 2));
-                CloseElement(name);
-                // The HTML parser reads the attributes of an end tag, each
-                // compared with those before it, and then drops them.
-                const std::size_t close = text.find('>', name_end);
-                const std::size_t rest = text.find_first_not_of(" \t\r\n", name_end);
-                if (close != std::string::npos && rest < close) {
-                    CountLines(text, pos, close);
-                    m_counted = close;
-                    Emit("</" + name + ">");
-                    return close + 1;
-                }
-            }
-        }
-        const std::size_t close = text.find('>', pos + 1);
-        return pass_through(close == std::string::npos ? text.size() : close + 1);
-    }
-    if (std::isalpha(static_cast<unsigned char>(next)) == 0) {
-        // A '<' that opens no tag is text.
-        AddChildren(1);
-        Emit("<");
-        return pos + 1;
-    }
-
-    StartTag tag = read_start_tag(text, pos + 1);
-    if (tag.end == std::string::npos) {
-        return pass_through(text.size());
-    }
-
-    if (tag.name == "include") {
-        std::map<std::string, std::string> attributes;
-        for (const TagAttribute& attribute : tag.attributes) {
-            attributes.emplace(attribute.name, attribute.value);
-        }
-        IncludeNodeHandler handler;
-        handler.ElementStart(*this, tag.name, attributes);
-        std::size_t end = tag.end;
-        if (!tag.self_closing) {
-            // What the tag holds is not part of the document.
-            const std::size_t close = find_end_tag(text, tag.end, "include");
-            if (close != std::string::npos) {
-                handler.ElementData(*this, text.substr(tag.end, close - tag.end));
-                const std::size_t gt = text.find('>', close);
-                end = gt == std::string::npos ? text.size() : gt + 1;
-            }
-        }
-        handler.ElementEnd(*this, tag.name);
-        CountLines(text, m_counted, end);
-        m_counted = end;
-        return end;
-    }
-
-    std::size_t classes = 0;
-    std::size_t span = 1;
-    for (const TagAttribute& attribute : tag.attributes) {
-        if (attribute.name == "class") {
-            classes = class_names(attribute.value, std::string::npos, nullptr);
-        } else if (attribute.name == "colspan") {
-            span = column_span(attribute.value);
-        }
-    }
-    if (!OpenElement(tag.name, std::min(classes, Max_class_names), span)) {
-        // Left out, with what a raw-text element holds.
-        if (tag.name == "script" || tag.name == "style") {
-            const std::size_t close = find_end_tag(text, tag.end, tag.name);
-            return close == std::string::npos ? text.size() : close;
-        }
-        return tag.end;
-    }
-
-    // The tag as written, with checked style attributes, and the attributes
-    // past the bound left out.
-    std::size_t copied = pos;
-    std::size_t kept_end = tag.end;
-    if (tag.attributes.size() > Max_attributes) {
-        kept_end = tag.attributes[Max_attributes - 1].end;
-        if (!m_shared->attributes_reported) {
-            ReportError("'" + tag.name + "' has more than " + std::to_string(Max_attributes) +
-                " attributes; the others are left out");
-            m_shared->attributes_reported = true;
-        }
-    }
-    for (std::size_t i = 0; i < tag.attributes.size() && i < Max_attributes; ++i) {
-        const TagAttribute& attribute = tag.attributes[i];
-        if (attribute.value_begin == std::string::npos) {
-            continue;
-        }
-        std::string value = attribute.value;
-        if (attribute.name == "style") {
-            if (contains_sound_property(value)) {
-                value = check_sound_properties(value);
-            }
-            value = StyleLimits::CheckDeclarations(value,
-                m_source_url + ":" + std::to_string(m_line) + ": the style of '" + tag.name + "'");
-        } else if (attribute.name == "class") {
-            value = LimitClassNames(value);
-            if (value != attribute.value && !m_shared->classes_reported) {
-                ReportError("'" + tag.name + "' has more than " + std::to_string(Max_class_names) +
-                    " class names; the others are left out");
-                m_shared->classes_reported = true;
-            }
-        }
-        if (value != attribute.value || (attribute.name == "style" && StyleLimits::DeclaresTable(value))) {
-            Emit(text, copied, attribute.value_begin - copied);
-            const std::size_t begin = m_out.size();
-            Emit(value);
-            if (attribute.name == "style" && StyleLimits::DeclaresTable(value)) {
-                m_table_styles.push_back({begin, m_out.size(), m_line});
-            }
-            copied = attribute.value_end;
-        }
-    }
-    Emit(text, copied, kept_end - copied);
-    if (kept_end != tag.end) {
-        Emit(tag.self_closing ? "/>" : ">");
-    }
-
-    if (!tag.self_closing && (tag.name == "script" || tag.name == "style")) {
-        std::size_t close = find_end_tag(text, tag.end, tag.name);
-        if (close == std::string::npos) {
-            close = text.size();
-        }
-        const std::string body = text.substr(tag.end, close - tag.end);
-        AddChildren(1);
-        if (tag.name == "script") {
-            Emit(body);
-            return close;
-        }
-        CountLines(text, m_counted, tag.end);
-        m_counted = tag.end;
-        const std::size_t begin = m_out.size();
-        Emit(check_sound_properties(body));
-        m_style_blocks.push_back({begin, m_out.size(), m_line});
-        return close;
-    }
-    return tag.end;
 }
 
 std::string translate_document_text(const std::string& text)

@@ -1,12 +1,15 @@
 // The pass over a document's text before litehtml reads it: the "include"
 // tag is replaced by the file it names (itself prepared the same way), XSTR
-// forms in the text are translated and its text variables expanded, and the
-// "-sound" declarations of style blocks and style attributes are checked.
-// What litehtml would recurse on, or spend more than linear time and memory
-// on, is bounded here: the size of the document with its includes, its
-// elements, their nesting and their attributes; its style blocks and style
-// attributes go through the style sheet limits, with the shape of the
-// document's elements. Comments and script blocks pass through untouched.
+// forms in the text are translated and its text variables expanded. Then the
+// text is read by the HTML parser litehtml calls, on its own, and the tree
+// that parser builds is what the bounds hold: what litehtml would recurse on,
+// or spend more than linear time and memory on (the nesting of elements,
+// their number with those the parser makes itself, the words and blanks
+// litehtml makes of the text, attributes as the parser decodes them, table
+// spans and cells) cuts the text at the first node past a bound, and the
+// text is read again until it holds. Attribute values litehtml reads are held
+// to their bounds (class names, spans, the style sheet limits for style
+// attributes and style elements, with the shape of the document's elements).
 // Main thread only.
 #pragma once
 
@@ -14,10 +17,16 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+typedef struct GumboInternalNode GumboNode;
+typedef struct GumboInternalOutput GumboOutput;
+
 namespace qrtui {
+
+class HtmlTree;
 
 class DocumentParser {
 public:
@@ -30,29 +39,37 @@ public:
     static constexpr std::size_t Max_document_size = 1024u * 1024u;
     // At most this many files are included into one document.
     static constexpr int Max_includes = 32;
-    // Elements nest at most this deep: a start tag past it is left out. The
-    // layout recurses once a level, and included files can stack up the
-    // unclosed tags of a document without end.
+    // Elements nest at most this deep, the html element at depth 1. litehtml
+    // builds, styles, lays out and draws recursively, about 450 bytes of
+    // stack a level, and the HTML parser's work for every token grows with
+    // the elements open.
     static constexpr int Max_nesting = 128;
-    // A document has at most this many elements (start tags, with those of
-    // the files it includes): the document is cut at the next one. Laying out
-    // floats takes litehtml time that grows faster than their number, and
-    // every element is matched against every rule of the sheets.
-    static constexpr int Max_elements = 4096;
-    // A document's text makes at most this many elements: litehtml makes one
-    // of every word and every blank, a few hundred bytes each. The document
-    // is cut where its text passes it.
-    static constexpr std::size_t Max_text_elements = 65536;
-    // A start tag keeps at most this many attributes: litehtml's HTML reader
-    // compares each attribute with those before it.
+    // A document has at most this many elements, those the HTML parser makes
+    // itself with those of the text and of its includes: each is about 2 KB
+    // and 11 us of litehtml's work, and every element is matched against
+    // every rule of the sheets.
+    static constexpr int Max_elements = 16384;
+    // litehtml makes an element of every word, every blank and every comment
+    // of the text (about 300 bytes each): at most this many.
+    static constexpr std::size_t Max_text_elements = 131072;
+    // An element keeps at most this many attributes: litehtml's HTML parser
+    // compares each attribute of a tag with those before it. The others are
+    // left out.
     static constexpr std::size_t Max_attributes = 64;
-    // The tables of a document have at most StyleLimits::Max_table_cells
-    // cells, the bound the style sheets' tables share: the document is cut at
-    // the cell that passes it.
-
     // A class attribute keeps at most this many names: every class selector
     // looks for its name in the element's list.
     static constexpr std::size_t Max_class_names = 16;
+    // A cell spans 1 to this many columns and rows (litehtml's table layout
+    // indexes its grid with the spans as written). The tables of a document
+    // have at most StyleLimits::Max_table_cells cells, the bound the style
+    // sheets' tables share: the document is cut at the cell that passes it.
+    static constexpr int Max_span = 1000;
+    // The HTML parser's own reading of a document is stopped, and the text
+    // cut, where it takes more than this much memory at once (its records of
+    // errors and the elements it makes copy its stack of open elements) ...
+    static constexpr std::size_t Max_parse_memory = 64u * 1024u * 1024u;
+    // ... or reads more than this many attributes between two nodes.
+    static constexpr std::size_t Max_parse_attributes = 4 * Max_attributes;
 
     // source_url names the text in parse errors. styles, when given, checks
     // the style blocks with the shape of the document's elements, at the end
@@ -60,16 +77,20 @@ public:
     explicit DocumentParser(std::string source_url, StyleLimits* styles = nullptr);
     // A parser of an included file, sharing the including document's budget.
     DocumentParser(std::string source_url, const DocumentParser& includer);
+    ~DocumentParser();
 
     // For markup set into an element of a document: the element's depth
-    // (its ancestors and itself) and the elements the document keeps, which
-    // count against the bounds.
-    void SetPlace(std::size_t depth, std::size_t elements);
+    // (its ancestors and itself) and the elements and text elements the
+    // document keeps, which count against the bounds.
+    void SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements = 0);
 
     // The text litehtml is to read.
     std::string Parse(const std::string& text);
     // A class attribute's value with its first Max_class_names names.
     static std::string LimitClassNames(const std::string& value);
+    // A span as litehtml reads it (its leading number), held to 1 ..
+    // Max_span and written as a number.
+    static std::string LimitSpan(const std::string& value);
     // The elements of what was parsed, for the style sheet limits.
     const ElementShape& GetShape() const { return m_shared->shape; }
 
@@ -89,69 +110,39 @@ public:
     void ReportError(const std::string& message) const;
 
 private:
-    std::size_t HandleTag(const std::string& text, std::size_t pos);
-    void AppendText(const std::string& text);
-    void CountLines(const std::string& text, std::size_t from, std::size_t to);
+    struct Measure;
+    // Includes pasted in and the text translated, into m_out.
+    void Assemble(const std::string& text);
+    // The text cut until the HTML parser's tree of it keeps the bounds; the
+    // tree of what is returned.
+    std::string Bound(std::string text, std::unique_ptr<HtmlTree>& tree);
+    // Where the tree first passes a bound (npos when it keeps them all), and
+    // which bound.
+    std::size_t FirstPastBound(const std::string& text, const GumboOutput* tree, std::string& why);
+    // The attribute values and style elements held to their bounds.
+    std::string Mend(const std::string& text, const GumboOutput* tree);
+    void ReportOnce(const std::string& message);
     // Adds to the output what fits in the document's size; false when the
     // document was cut (before or by this).
     bool Emit(const std::string& text, std::size_t pos, std::size_t count);
     bool Emit(const std::string& text) { return Emit(text, 0, text.size()); }
-    // Stops the document here: what follows is left out.
-    void Cut(const std::string& why);
-    bool OpenElement(const std::string& name, std::size_t classes, std::size_t span);
-    // Counts a row or a cell of the innermost open table; false when the
-    // document's tables pass their bound.
-    bool AddToTable(const std::string& name, std::size_t span);
-    void CloseElement(const std::string& name);
-    void AddChildren(std::size_t count);
-    std::string CheckStyleBlocks(const std::string& out);
 
     std::string m_source_url;
     int m_depth;
     int m_line = 1;
-    std::size_t m_counted = 0;
     std::string m_out;
-    // The style blocks of the output, with the line each starts on.
-    struct StyleBlock {
-        std::size_t begin;
-        std::size_t end;
-        int line;
-    };
-    std::vector<StyleBlock> m_style_blocks;
-    // The style attributes of the output that make tables, for the same
-    // check.
-    std::vector<StyleBlock> m_table_styles;
     StyleLimits* m_styles = nullptr;
-    // Shared by a document and the files it includes.
-    struct OpenElementEntry {
-        std::string name;
-        std::size_t children;
-        // The element's entry in the tables, or npos.
-        std::size_t table;
-    };
-    struct Table {
-        double rows = 0.0;
-        double row_width = 0.0;
-        double width = 0.0;
-    };
     struct Shared {
         std::size_t size_left = Max_document_size;
         int includes_left = Max_includes;
-        std::size_t elements_left = Max_elements;
-        std::size_t text_elements_left = Max_text_elements;
-        bool cut = false;
-        // The elements open, outermost first, and the depth of what holds them.
-        std::vector<OpenElementEntry> open_elements;
+        bool size_cut = false;
         // Markup set into an element: the document's sheets were read with
         // the document's shape.
         bool in_document = false;
         std::size_t base_depth = 0;
-        std::size_t top_children = 0;
-        bool nesting_reported = false;
-        std::vector<Table> tables;
-        double table_cells = 0.0;
-        bool attributes_reported = false;
-        bool classes_reported = false;
+        std::size_t kept_elements = 0;
+        std::size_t kept_text_elements = 0;
+        std::set<std::string> reported;
         ElementShape shape;
     };
     std::shared_ptr<Shared> m_shared;
@@ -160,5 +151,10 @@ private:
 // Replaces each XSTR("text", number) form in the text by its translation and
 // expands the text variables.
 std::string translate_document_text(const std::string& text);
+
+// The words, blanks and comments litehtml makes of a text node's text, as the
+// container splits it; *end (when given) is where the first limit of them end.
+std::size_t count_text_elements(const char* text, std::size_t limit = static_cast<std::size_t>(-1),
+    std::size_t* end = nullptr);
 
 } // namespace qrtui

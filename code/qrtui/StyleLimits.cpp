@@ -254,11 +254,36 @@ const char* const TablesMessage =
 
 } // namespace
 
-void ElementShape::AddElement(std::size_t depth, std::size_t position, double weight)
+void ElementShape::AddElement(std::size_t depth, std::size_t position, double weight, std::size_t siblings,
+    const std::vector<std::string>& names)
 {
     elements += 1.0;
     add_binomials(by_depth, static_cast<double>(depth), weight);
     add_binomials(by_position, static_cast<double>(position), weight);
+    auto add = [&](Key& key) {
+        key.count += weight;
+        key.deepest = std::max(key.deepest, static_cast<double>(depth));
+        key.furthest = std::max(key.furthest, static_cast<double>(position));
+        key.siblings += weight * static_cast<double>(siblings);
+    };
+    add(all);
+    for (const std::string& name : names) {
+        add(keys[name]);
+    }
+}
+
+const ElementShape::Key& ElementShape::Narrowest(const std::vector<std::string>& names) const
+{
+    const Key* narrowest = &all;
+    static const Key none;
+    for (const std::string& name : names) {
+        const auto found = keys.find(name);
+        const Key* key = found != keys.end() ? &found->second : &none;
+        if (key->count < narrowest->count) {
+            narrowest = key;
+        }
+    }
+    return *narrowest;
 }
 
 void ElementShape::AddChildren(std::size_t count)
@@ -267,6 +292,49 @@ void ElementShape::AddChildren(std::size_t count)
 }
 
 namespace {
+
+bool is_name_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The tag, id and class names of a compound selector, as ElementShape keys
+// them; what is inside brackets (pseudo-class arguments, attribute tests)
+// names none.
+std::vector<std::string> compound_keys(const std::string& compound)
+{
+    std::vector<std::string> keys;
+    std::size_t pos = 0;
+    auto name_at = [&](std::size_t from) {
+        std::size_t end = from;
+        while (end < compound.size() && is_name_char(compound[end])) {
+            ++end;
+        }
+        return end;
+    };
+    if (pos < compound.size() && is_name_char(compound[pos])) {
+        const std::size_t end = name_at(pos);
+        keys.push_back(lowered(compound.substr(pos, end - pos)));
+        pos = end;
+    }
+    int depth = 0;
+    for (; pos < compound.size(); ++pos) {
+        const char c = compound[pos];
+        if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            depth = std::max(depth - 1, 0);
+        } else if (depth == 0 && (c == '.' || c == '#')) {
+            const std::size_t end = name_at(pos + 1);
+            if (end > pos + 1) {
+                keys.push_back(compound.substr(pos, end - pos));
+            }
+            pos = end - 1;
+        }
+    }
+    return keys;
+}
 
 StyleLimits::Selector read_selector(const std::string& text)
 {
@@ -293,6 +361,7 @@ StyleLimits::Selector read_selector(const std::string& text)
         }
         combinator = 0;
         ++selector.compounds;
+        selector.keys = compound_keys(text.substr(piece.at, piece.size));
     }
     return selector;
 }
@@ -315,6 +384,7 @@ struct StyleLimits::Scan {
     // The imports of the rules kept, in order.
     std::vector<std::string> imports;
     bool var_reported = false;
+    bool cycle_reported = false;
 
     struct Pending {
         std::vector<std::pair<std::vector<Selector>, std::size_t>> rules;
@@ -444,7 +514,10 @@ struct StyleLimits::Scan {
         }
         const std::vector<std::string> importing = limits.ImportPath();
         if (std::find(importing.begin(), importing.end(), path) != importing.end()) {
-            report(name, LineAt(start), "style sheet " + path + " is already being imported; it is left empty");
+            if (!cycle_reported) {
+                report(name, LineAt(start), "style sheet " + path + " is already being imported; it is left empty");
+                cycle_reported = true;
+            }
             // Another at-rule, which litehtml skips.
             text.replace(start, 7, "@cycle ");
             return;
@@ -492,7 +565,7 @@ struct StyleLimits::Scan {
         if (selectors.empty()) {
             return true;
         }
-        const double work = limits.RuleWork(selectors, close - open - 1);
+        const double work = limits.RuleWork(selectors, close - open - 1, limits.m_shape);
         if (limits.m_work + pending.work + work > Max_styling_work) {
             return Fail(pos, "the rules take more styling work than a document may");
         }
@@ -557,49 +630,44 @@ struct StyleLimits::Scan {
 
 double StyleLimits::SelectorWork(const Selector& selector, const ElementShape& shape) const
 {
+    // litehtml tries every selector's last compound on every element; from
+    // those it matches it follows the combinators: every chain of ancestors
+    // for the descendant ones, every earlier sibling for the general sibling
+    // ones, and it counts the siblings for the adjacent ones and the
+    // pseudo-classes that count them.
+    const ElementShape::Key& key = shape.Narrowest(selector.keys);
     const int down = std::min(selector.descendant, ElementShape::Orders - 1);
     const int across = std::min(selector.general_sibling, ElementShape::Orders - 1);
-    double looks = 0.0;
-    if (across == 0) {
-        looks = shape.by_depth[static_cast<std::size_t>(down)];
-    } else if (down == 0) {
-        looks = shape.by_position[static_cast<std::size_t>(across)];
-    } else {
-        looks = shape.by_depth[static_cast<std::size_t>(down)] * binomial(shape.widest, across);
-    }
-    return looks * (1.0 + selector.sibling_counts * shape.widest + static_cast<double>(selector.length) / 16.0);
+    const double chains = binomial(key.deepest, down) * binomial(key.furthest, across);
+    const double weight = 1.0 + static_cast<double>(selector.length) / 16.0;
+    return shape.elements * weight + key.count * chains * weight +
+           selector.sibling_counts * key.siblings * chains;
 }
 
-double StyleLimits::RuleWork(const std::vector<Selector>& selectors, std::size_t declarations) const
+double StyleLimits::RuleWork(const std::vector<Selector>& selectors, std::size_t declarations,
+    const ElementShape& shape) const
 {
     double work = 0.0;
     for (const Selector& selector : selectors) {
-        work += SelectorWork(selector, m_shape) + m_shape.elements * (Match_work + static_cast<double>(declarations));
+        // Every element the selector could match records the match and takes
+        // the rule's declarations.
+        work += SelectorWork(selector, shape) +
+                shape.Narrowest(selector.keys).count * (Match_work + static_cast<double>(declarations) / 16.0);
     }
     return work;
 }
 
 void StyleLimits::Keep(const std::vector<Selector>& selectors, std::size_t declarations)
 {
-    m_work += RuleWork(selectors, declarations);
-    for (const Selector& selector : selectors) {
-        Bucket& bucket = m_buckets[{selector.descendant, selector.general_sibling}];
-        bucket.weight += 1.0 + static_cast<double>(selector.length) / 16.0;
-        bucket.sibling_scans += selector.sibling_counts;
-        m_declaration_bytes += Match_work + static_cast<double>(declarations);
-    }
+    m_work += RuleWork(selectors, declarations, m_shape);
+    m_rules.push_back({selectors, declarations});
 }
 
 double StyleLimits::WorkFor(const ElementShape& added) const
 {
-    double work = added.elements * m_declaration_bytes;
-    for (const auto& entry : m_buckets) {
-        Selector selector;
-        selector.descendant = entry.first.first;
-        selector.general_sibling = entry.first.second;
-        // The bucket's selectors, at the added elements' shape.
-        const double looks = SelectorWork(selector, added);
-        work += looks * entry.second.weight + looks * entry.second.sibling_scans * added.widest;
+    double work = 0.0;
+    for (const Rule& rule : m_rules) {
+        work += RuleWork(rule.selectors, rule.declarations, added);
     }
     return work;
 }
@@ -712,26 +780,30 @@ std::string StyleLimits::ImportSheet(const std::string& path)
     } else {
         m_import_stack.clear();
     }
+    // One error for each sheet whose imports are refused, however many are.
+    const std::string importer = m_import_stack.empty() ? std::string() : m_import_stack.back().path;
+    auto refuse = [&](const std::string& message) {
+        if (m_refusals_reported.insert(importer).second) {
+            core::Log(core::LT_ERROR, "%s", message.c_str());
+        }
+        return std::string();
+    };
     const std::vector<std::string> importing = ImportPath();
     if (std::find(importing.begin(), importing.end(), path) != importing.end()) {
-        core::Log(core::LT_ERROR, "Style sheet %s is already being imported; it is left empty.", path.c_str());
-        return std::string();
+        return refuse("Style sheet " + path + " is already being imported; it is left empty.");
     }
     if (m_imports >= Max_imports) {
-        core::Log(core::LT_ERROR, "Style sheet %s is past the %d imports of a document; it is left empty.",
-            path.c_str(), Max_imports);
-        return std::string();
+        return refuse("Style sheet " + path + " is past the " + std::to_string(Max_imports) +
+            " imports of a document; it is left empty.");
     }
     ++m_imports;
     std::string text;
     if (!FetchStyleSheet(path, text)) {
-        core::Log(core::LT_ERROR, "Failed to load style sheet %s.", path.c_str());
-        return std::string();
+        return refuse("Failed to load style sheet " + path + ".");
     }
     if (text.size() > Max_imported_size - m_imported_size) {
-        core::Log(core::LT_ERROR, "Style sheet %s is past the %zu KiB that a document imports; it is left empty.",
-            path.c_str(), Max_imported_size / 1024);
-        return std::string();
+        return refuse("Style sheet " + path + " is past the " + std::to_string(Max_imported_size / 1024) +
+            " KiB that a document imports; it is left empty.");
     }
     m_imported_size += text.size();
     m_import_stack.push_back({path, {}, 0});

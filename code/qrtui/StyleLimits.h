@@ -36,16 +36,33 @@ struct ElementShape {
     static constexpr int Orders = 32;
     std::array<double, Orders> by_depth {};
     std::array<double, Orders> by_position {};
-    // Elements (start tags, with the html, head and body litehtml adds).
-    double elements = 3.0;
+    // Elements (those of the parser's tree, with html, head and body).
+    double elements = 0.0;
     // The most children (elements, words and blanks) of one element.
     double widest = 1.0;
 
+    // The elements a compound selector's tag, id or class names
+    // (".name", "#id", the tag in lower case): a selector's combinators and
+    // pseudo-classes are only followed from elements its last compound
+    // matches.
+    struct Key {
+        double count = 0.0;
+        double deepest = 0.0;
+        double furthest = 0.0;
+        // The siblings of its elements, added up.
+        double siblings = 0.0;
+    };
+    std::map<std::string, Key> keys;
+    Key all;
+
     // Counts an element at depth (ancestors) and position (earlier
-    // siblings); weight is what one look at it costs (1 for an element
-    // without classes).
-    void AddElement(std::size_t depth, std::size_t position, double weight);
+    // siblings) among siblings; weight is what one look at it costs (1 for
+    // an element without classes); names are its keys.
+    void AddElement(std::size_t depth, std::size_t position, double weight, std::size_t siblings = 1,
+        const std::vector<std::string>& names = {});
     void AddChildren(std::size_t count);
+    // The key of the names that the fewest elements have; all when none.
+    const Key& Narrowest(const std::vector<std::string>& names) const;
 };
 
 class StyleLimits {
@@ -67,16 +84,18 @@ public:
     static constexpr std::size_t Max_imported_size = 256u * 1024u;
     // The tables of a document have at most this many cells together, each
     // table counted as its rows times its widest row: litehtml keeps a cell
-    // for every place of a table's grid. Elements made tables by a sheet or a
+    // for every place of a table's grid (about 75 bytes each). Elements made tables by a sheet or a
     // style are counted as if every element were a row as wide as the widest.
-    static constexpr double Max_table_cells = 1024.0 * 1024.0;
+    static constexpr double Max_table_cells = 512.0 * 512.0;
     // The styling work of a document: for every rule, how often the matcher
     // looks at an element for its selectors (weighed by their length, the
     // classes of the element, and the number of siblings for the
     // pseudo-classes and combinators that count them) and, for every element
     // as if the rule matched it, the match and the bytes of its declarations.
-    // A unit is about 30 ns of litehtml's work in a debug build.
-    static constexpr double Max_styling_work = 32.0 * 1024.0 * 1024.0;
+    // A unit is one test of a compound selector on an element, about 30 ns
+    // of litehtml's work (measured over rules times elements): the bound is
+    // about two seconds of it.
+    static constexpr double Max_styling_work = 64.0 * 1024.0 * 1024.0;
 
     // A selector as the matcher sees it.
     struct Selector {
@@ -86,6 +105,8 @@ public:
         // Adjacent sibling combinators and sibling-counting pseudo-classes.
         int sibling_counts = 0;
         std::size_t length = 0;
+        // The keys of the last compound (tag, id, class names).
+        std::vector<std::string> keys;
     };
 
     StyleLimits() = default;
@@ -115,11 +136,10 @@ public:
 
 private:
     struct Scan;
-    // The rules litehtml keeps, by the number of descendant and of general
-    // sibling combinators of their selectors.
-    struct Bucket {
-        double weight = 0.0;
-        double sibling_scans = 0.0;
+    // A rule litehtml keeps: its selectors and the size of its declarations.
+    struct Rule {
+        std::vector<Selector> selectors;
+        std::size_t declarations = 0;
     };
     struct Import {
         std::string path;
@@ -129,17 +149,19 @@ private:
 
     bool TablesFit() const;
     double SelectorWork(const Selector& selector, const ElementShape& shape) const;
-    double RuleWork(const std::vector<Selector>& selectors, std::size_t declarations) const;
+    double RuleWork(const std::vector<Selector>& selectors, std::size_t declarations, const ElementShape& shape) const;
     void Keep(const std::vector<Selector>& selectors, std::size_t declarations);
     std::vector<std::string> ImportPath() const;
 
     ElementShape m_shape;
     double m_work = 0.0;
-    std::map<std::pair<int, int>, Bucket> m_buckets;
-    double m_declaration_bytes = 0.0;
+    std::vector<Rule> m_rules;
     std::set<std::string> m_property_names;
     bool m_tables_reported = false;
     int m_imports = 0;
+    // The sheets (by the name of the one importing, empty for the
+    // document's own) whose refused imports were reported: once each.
+    std::set<std::string> m_refusals_reported;
     std::size_t m_imported_size = 0;
     // The imports litehtml is reading, outermost first, each with the imports
     // its text holds: litehtml reads them depth first, in order.

@@ -75,16 +75,6 @@ bool is_code_in(int code, std::initializer_list<int> codes)
 // through, the outermost first.
 std::vector<int> Checked_calls;
 
-// Keeps a call on Checked_calls while its arguments are checked.
-class checked_call
-{
-public:
-    explicit checked_call(int node) { Checked_calls.push_back(node); }
-    ~checked_call() { Checked_calls.pop_back(); }
-    checked_call(const checked_call&) = delete;
-    checked_call& operator=(const checked_call&) = delete;
-};
-
 // The operator atom of the call that has the call at op_node as an argument,
 // -1 when none. The checker knows it while it goes down a formula: found in
 // the pool instead, a search of the whole pool for each step back along the
@@ -865,6 +855,36 @@ bool sexp_argument_count_ok(int count, int op_index)
     return op.code != OP_SEND_MESSAGE_LIST || count % 4 == 0;
 }
 
+int sexp_first_bad_count_call(int node)
+{
+    if (node < 0 || node >= Num_sexp_nodes) {
+        return -1;
+    }
+    // The calls still to look at, the next on top.
+    std::vector<int> calls = {node};
+    while (!calls.empty()) {
+        const int call = calls.back();
+        calls.pop_back();
+        if (SEXP_NODE_TYPE(call) != SEXP_ATOM || Sexp_nodes[call].subtype != SEXP_ATOM_OPERATOR) {
+            continue;
+        }
+        int count = 0;
+        std::vector<int> nested;
+        for (int arg = Sexp_nodes[call].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
+            ++count;
+            if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first >= 0) {
+                nested.push_back(Sexp_nodes[arg].first);
+            }
+        }
+        const int op_index = get_operator_index(call);
+        if (op_index >= 0 && !sexp_argument_count_ok(count, op_index)) {
+            return call;
+        }
+        calls.insert(calls.end(), nested.rbegin(), nested.rend());
+    }
+    return -1;
+}
+
 int sexp_subsystem_ship_position(int op_code, int argnum)
 {
     switch (op_code) {
@@ -892,39 +912,57 @@ int sexp_subsystem_ship_position(int op_code, int argnum)
     }
 }
 
-int sexp_validate_tree(int node, int return_type, int* bad_node)
+namespace {
+
+// What the checker finds of a call before its arguments: a fault (result),
+// or that it passes without them (done), or the operator whose arguments
+// are to be checked.
+struct call_head {
+    int result = 0;
+    bool done = false;
+    int op_index = -1;
+};
+
+call_head check_call_head(int node, int return_type, int* bad_node)
 {
+    call_head head;
     Assertion(node >= 0 && node < Num_sexp_nodes, "node >= 0 && node < Num_sexp_nodes");
     if (node < 0 || node >= Num_sexp_nodes || Sexp_nodes[node].type == SEXP_NOT_USED) {
         Assertion(node < 0 || node >= Num_sexp_nodes, "Sexp_nodes[node].type != SEXP_NOT_USED");
         if (bad_node != nullptr) {
             *bad_node = node;
         }
-        return SEXP_CHECK_OP_EXPECTED;
+        head.result = SEXP_CHECK_OP_EXPECTED;
+        return head;
     }
 
     if (SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_NUMBER &&
         return_type == SEXP_RET_BOOL) {
-        return Sexp_nodes[node].rest != -1 ? SEXP_CHECK_NONOP_ARGS : 0;
+        head.result = Sexp_nodes[node].rest != -1 ? SEXP_CHECK_NONOP_ARGS : 0;
+        head.done = true;
+        return head;
     }
 
     if (bad_node != nullptr) {
         *bad_node = node;
     }
     if (SEXP_NODE_TYPE(node) != SEXP_ATOM || Sexp_nodes[node].subtype != SEXP_ATOM_OPERATOR) {
-        return SEXP_CHECK_OP_EXPECTED;
+        head.result = SEXP_CHECK_OP_EXPECTED;
+        return head;
     }
 
     const int op_index = get_operator_index(node);
     if (op_index < 0) {
-        return SEXP_CHECK_UNKNOWN_OP;
+        head.result = SEXP_CHECK_UNKNOWN_OP;
+        return head;
     }
 
     if (return_type != SEXP_RET_ANY) {
         const int op_return = query_operator_return_type(op_index);
         const bool both_numbers = is_number_return(op_return) && is_number_return(return_type);
         if (op_return != return_type && !both_numbers) {
-            return SEXP_CHECK_TYPE_MISMATCH;
+            head.result = SEXP_CHECK_TYPE_MISMATCH;
+            return head;
         }
     }
 
@@ -935,104 +973,163 @@ int sexp_validate_tree(int node, int return_type, int* bad_node)
         has_placeholder = has_placeholder || (Sexp_nodes[arg].flags & SEXP_NODE_ARG_PLACEHOLDER);
     }
     if (!sexp_argument_count_ok(count, op_index)) {
-        return SEXP_CHECK_BAD_ARG_COUNT;
+        head.result = SEXP_CHECK_BAD_ARG_COUNT;
+        return head;
     }
     // What the placeholder stands for is known only while the formula runs.
-    if (has_placeholder) {
-        return 0;
+    head.done = has_placeholder;
+    head.op_index = op_index;
+    return head;
+}
+
+// A call whose arguments are being checked, at the argument it has reached,
+// with what is known of that argument.
+struct checked_frame {
+    int node;
+    int op_index;
+    int arg;
+    int argnum = 0;
+    int type = SEXP_ARG_NONE;
+    int kind = SEXP_RET_UNKNOWN;
+    bool variable_ref = false;
+    int var_index = -1;
+};
+
+// The checks of an argument once its kind is known (for a nested call, once
+// the call passed): 0 when it passes.
+int check_argument_kind(const checked_frame& f, int* bad_node)
+{
+    // A variable reference (of either subtype) is checked only by its
+    // variable: what it holds changes while the mission runs.
+    if (f.variable_ref && f.type != SEXP_ARG_VARIABLE_NAME) {
+        return check_variable_reference(f.var_index, f.type);
+    }
+    if (f.type == SEXP_ARG_VARIABLE_NAME) {
+        const int index = f.variable_ref ? f.var_index : node_variable_index(f.arg);
+        if (index < 0) {
+            return SEXP_CHECK_INVALID_VARIABLE;
+        }
+        return check_variable_name(Operators[f.op_index].code, index);
+    }
+    return check_position(f.node, f.op_index, f.argnum, f.type, f.arg, f.kind, bad_node);
+}
+
+} // namespace
+
+int sexp_validate_tree(int node, int return_type, int* bad_node)
+{
+    const call_head top = check_call_head(node, return_type, bad_node);
+    if (top.result != 0 || top.done) {
+        return top.result;
     }
 
-    const checked_call checking(node);
-    int argnum = 0;
-    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest, ++argnum) {
-        const int type = query_operator_argument_type(op_index, argnum);
-        Assertion(Sexp_nodes[arg].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
-        if (bad_node != nullptr) {
-            *bad_node = arg;
-        }
-
-        // A reference to a variable that does not exist (the editor keeps the
-        // names as read) stands for nothing.
-        const bool variable_ref = (Sexp_nodes[arg].type & SEXP_FLAG_VARIABLE_REF) != 0;
-        int var_index = -1;
-        if (variable_ref) {
-            var_index = node_variable_index(arg);
-            if (var_index < 0) {
-                return SEXP_CHECK_INVALID_VARIABLE;
+    // The calls being checked, the outermost first, each at the argument it
+    // has reached: kept here, not in a call per level, so that a formula of
+    // any depth is checked. Checked_calls follows them, and is as it was
+    // however the check ends.
+    struct calls_restored {
+        std::size_t size;
+        ~calls_restored() { Checked_calls.resize(size); }
+    } restored{Checked_calls.size()};
+    std::vector<checked_frame> calls;
+    auto enter = [&calls](int call, int op_index) {
+        calls.push_back({call, op_index, Sexp_nodes[call].rest});
+        Checked_calls.push_back(call);
+    };
+    auto leave = [&calls]() {
+        calls.pop_back();
+        Checked_calls.pop_back();
+    };
+    enter(node, top.op_index);
+    // The last call left passed: the argument that holds it goes on.
+    bool nested_passed = false;
+    while (!calls.empty()) {
+        checked_frame& f = calls.back();
+        if (!nested_passed) {
+            if (f.arg == -1) {
+                leave();
+                nested_passed = true;
+                continue;
             }
-        }
-
-        int kind = SEXP_RET_UNKNOWN;
-        if (SEXP_NODE_TYPE(arg) == SEXP_LIST) {
-            const int z = Sexp_nodes[arg].first;
-            if (z < 0) {
-                // An empty list names no operator.
-                return SEXP_CHECK_UNKNOWN_OP;
-            }
+            const int arg = f.arg;
+            f.type = query_operator_argument_type(f.op_index, f.argnum);
+            Assertion(Sexp_nodes[arg].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
             if (bad_node != nullptr) {
-                *bad_node = z;
+                *bad_node = arg;
             }
-            if (SEXP_NODE_TYPE(z) == SEXP_LIST) {
-                return 0;
-            }
-            const int z_index = get_operator_index(z);
-            if (z_index < 0) {
-                return SEXP_CHECK_UNKNOWN_OP;
-            }
-            kind = query_operator_return_type(z_index);
-            const int wanted = nested_call_return_kind(type);
-            if (wanted == 0) {
-                return SEXP_CHECK_UNKNOWN_TYPE;
-            }
-            const int result = sexp_validate_tree(z, wanted, bad_node);
-            if (result != 0) {
-                return result;
-            }
-        } else if (Sexp_nodes[arg].subtype == SEXP_ATOM_NUMBER && !variable_ref) {
-            const char* text = CTEXT(arg);
-            kind = text[0] == '-' ? SEXP_RET_NUMBER : SEXP_RET_POSITIVE;
-            if (type == SEXP_ARG_BOOL) {
-                kind = SEXP_RET_BOOL;
-            }
-            const char* digits = text[0] == '-' ? text + 1 : text;
-            for (const char* c = digits; *c != '\0'; ++c) {
-                if (!std::isdigit(static_cast<unsigned char>(*c))) {
-                    return SEXP_CHECK_INVALID_NUM;
+
+            // A reference to a variable that does not exist (the editor keeps
+            // the names as read) stands for nothing.
+            f.variable_ref = (Sexp_nodes[arg].type & SEXP_FLAG_VARIABLE_REF) != 0;
+            f.var_index = -1;
+            if (f.variable_ref) {
+                f.var_index = node_variable_index(arg);
+                if (f.var_index < 0) {
+                    return SEXP_CHECK_INVALID_VARIABLE;
                 }
             }
-            const int result = check_number_range(op_index, argnum, text_to_int(text));
-            if (result != 0) {
-                return result;
-            }
-        } else if (Sexp_nodes[arg].subtype == SEXP_ATOM_STRING) {
-            kind = SEXP_ATOM_STRING;
-        }
-        // A variable reference (of either subtype) is checked only by its
-        // variable: what it holds changes while the mission runs.
 
-        if (variable_ref && type != SEXP_ARG_VARIABLE_NAME) {
-            const int result = check_variable_reference(var_index, type);
-            if (result != 0) {
-                return result;
+            f.kind = SEXP_RET_UNKNOWN;
+            if (SEXP_NODE_TYPE(arg) == SEXP_LIST) {
+                const int z = Sexp_nodes[arg].first;
+                if (z < 0) {
+                    // An empty list names no operator.
+                    return SEXP_CHECK_UNKNOWN_OP;
+                }
+                if (bad_node != nullptr) {
+                    *bad_node = z;
+                }
+                if (SEXP_NODE_TYPE(z) == SEXP_LIST) {
+                    // The call passes as a whole.
+                    leave();
+                    nested_passed = true;
+                    continue;
+                }
+                const int z_index = get_operator_index(z);
+                if (z_index < 0) {
+                    return SEXP_CHECK_UNKNOWN_OP;
+                }
+                f.kind = query_operator_return_type(z_index);
+                const int wanted = nested_call_return_kind(f.type);
+                if (wanted == 0) {
+                    return SEXP_CHECK_UNKNOWN_TYPE;
+                }
+                const call_head nested = check_call_head(z, wanted, bad_node);
+                if (nested.result != 0) {
+                    return nested.result;
+                }
+                if (!nested.done) {
+                    enter(z, nested.op_index);
+                    continue;
+                }
+            } else if (Sexp_nodes[arg].subtype == SEXP_ATOM_NUMBER && !f.variable_ref) {
+                const char* text = CTEXT(arg);
+                f.kind = text[0] == '-' ? SEXP_RET_NUMBER : SEXP_RET_POSITIVE;
+                if (f.type == SEXP_ARG_BOOL) {
+                    f.kind = SEXP_RET_BOOL;
+                }
+                const char* digits = text[0] == '-' ? text + 1 : text;
+                for (const char* c = digits; *c != '\0'; ++c) {
+                    if (!std::isdigit(static_cast<unsigned char>(*c))) {
+                        return SEXP_CHECK_INVALID_NUM;
+                    }
+                }
+                const int result = check_number_range(f.op_index, f.argnum, text_to_int(text));
+                if (result != 0) {
+                    return result;
+                }
+            } else if (Sexp_nodes[arg].subtype == SEXP_ATOM_STRING) {
+                f.kind = SEXP_ATOM_STRING;
             }
-            continue;
         }
-        if (type == SEXP_ARG_VARIABLE_NAME) {
-            const int index = variable_ref ? var_index : node_variable_index(arg);
-            if (index < 0) {
-                return SEXP_CHECK_INVALID_VARIABLE;
-            }
-            const int result = check_variable_name(Operators[op_index].code, index);
-            if (result != 0) {
-                return result;
-            }
-            continue;
-        }
+        nested_passed = false;
 
-        const int result = check_position(node, op_index, argnum, type, arg, kind, bad_node);
+        const int result = check_argument_kind(f, bad_node);
         if (result != 0) {
             return result;
         }
+        f.arg = Sexp_nodes[f.arg].rest;
+        ++f.argnum;
     }
     return 0;
 }

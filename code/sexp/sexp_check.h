@@ -93,6 +93,13 @@ int sexp_subsystem_ship_position(int op_code, int argnum);
 // Whether count arguments suit the operator (an index into Operators): within
 // its minimum and maximum, and a multiple of 4 for send-message-list.
 bool sexp_argument_count_ok(int count, int op_index);
+// The operator atom of the first call of the formula at node (in the order the
+// check goes) whose operator is known and whose arguments are not a count it
+// takes, -1 when there is none: the one rule of the check a formula must pass
+// before anything evaluates it, since the operators read the arguments they
+// take without looking for the end of the list. Needs no mission state, and
+// goes down the formula without a call per level.
+int sexp_first_bad_count_call(int node);
 
 // The text of an error code; a code without text is reported in the log and
 // gives "Unhandled sexp error code!".

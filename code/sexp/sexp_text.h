@@ -13,14 +13,15 @@ constexpr int SEXP_DISPLAY_MODE = 2; // error messages
 constexpr int SEXP_VARIABLE_TOKEN_MAX = 65;
 
 // Deepest nesting of lists in a formula, its outer list the first level.
-// Missions nest a few dozen levels; the reader refuses deeper formulas and the
-// editor saves none. The reader, checker, evaluator, writer and copy and the
-// editor's formula trees' store recurse once a level (never once an element
-// of a list), taking under 1 KB each in an optimised build: the bound keeps
-// all of them well within the smallest stack a thread of the program gets
-// (2 MiB, the default when the stack limit is unlimited; 8 MiB otherwise).
-// The free, the depth count and the trees' load and item building keep the
-// levels still to walk in lists of their own.
+// Missions nest a few dozen levels; the reader refuses deeper formulas, the
+// editor's formula trees build none (an edit that would is refused) and the
+// editor saves none. The reader, evaluator, writer and copy recurse once a
+// level (never once an element of a list), taking under 1 KB each in an
+// optimised build: the bound keeps all of them well within the smallest stack
+// a thread of the program gets (2 MiB, the default when the stack limit is
+// unlimited; 8 MiB otherwise). The free, the depth count, the checker and the
+// trees' load, store, free, expansion and moves keep the levels still to walk
+// in lists of their own.
 constexpr int SEXP_MAX_DEPTH = 512;
 
 // Reads one formula at Mp. Returns its root (the operator atom of the outer

@@ -7,7 +7,9 @@
 // It ends with the editor: the editor sets SIGTERM as its death signal
 // before the exec and makes it lead a process group of its own, and SIGTERM
 // ends the whole group, which also holds the process the box library forks
-// for the window.
+// for the window. That process goes with the helper however the helper ends
+// (SIGKILL too): every child the helper forks takes the helper's death as
+// its own death signal.
 #include "box_request.h"
 
 #include <SDL.h>
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +30,19 @@ namespace {
 // The group is ended only when this process leads it: otherwise the signal
 // would reach the editor's own group.
 volatile std::sig_atomic_t Leads_group = 0;
+
+// The helper's own process number, for the children it forks.
+pid_t Helper = 0;
+
+// In each child the helper forks (the box library's window): it ends when
+// the helper ends, also when the helper ended before this ran.
+void child_goes_with_the_helper()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != Helper) {
+        ::_exit(1);
+    }
+}
 
 void end_the_box(int)
 {
@@ -64,6 +81,8 @@ int main(int argc, char** argv)
     }
     ::setpgid(0, 0);
     Leads_group = ::getpgrp() == ::getpid() ? 1 : 0;
+    Helper = ::getpid();
+    pthread_atfork(nullptr, nullptr, child_goes_with_the_helper);
     struct sigaction action = {};
     action.sa_handler = end_the_box;
     sigemptyset(&action.sa_mask);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using kest::testing::GameHarness;
@@ -237,4 +238,40 @@ TEST(MissionArrivals, AWaveDelayPastTheIntegersWaits)
     EXPECT_EQ(create_wing_wave(w, 2, false), 0);
     EXPECT_NE(w.wave_delay_timestamp, 0);
     EXPECT_EQ(GameHarness::ship_index("Beta 3"), -1);
+}
+
+// A formula the game evaluates while it reads the mission or makes its ships,
+// before the whole check (a ship's or a wing's arrival cue, a fiction stage's
+// formula), with a call short of an argument: the mission is refused with the
+// check's reason before anything evaluates the call, whose operator would
+// read past its arguments.
+TEST(MissionArrivals, AFormulaShortOfAnArgumentIsRefusedBeforeItIsEvaluated)
+{
+    const std::string cue = "$Arrival Cue: ( true )\n";
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> change;
+    } cases[] = {
+        {"a ship's cue",
+         [&cue](std::string& text) { text.replace(text.find(cue), cue.size(), "$Arrival Cue: ( has-time-elapsed )\n"); }},
+        {"a wing's cue",
+         [&cue](std::string& text) {
+             text.replace(text.find(cue, text.find("#Wings")), cue.size(),
+                          "$Arrival Cue: ( and ( true ) ( has-time-elapsed ) )\n");
+         }},
+        {"a fiction stage's formula",
+         [](std::string& text) {
+             text.insert(text.find("#Briefing"), "#Fiction Viewer\n$File: story.txt\n$Formula: ( has-time-elapsed )\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game;
+        std::string text = GameHarness::fixture_mission();
+        c.change(text);
+        EXPECT_FALSE(game.start(text));
+        const std::string& log = game.load_log();
+        EXPECT_NE(log.find("Argument count is illegal.\n\nIn sexpression: "), std::string::npos) << log;
+        EXPECT_NE(log.find("(Error appears to be: has-time-elapsed)"), std::string::npos) << log;
+    }
 }

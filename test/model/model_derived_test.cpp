@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -281,43 +282,114 @@ TEST(ModelNames, TheNameTablesFindWhatThePlainSearchFinds)
     EXPECT_GT(refused, 0);
 }
 
+// Many submodels that share a few names, of letters far apart and close (so
+// that each has namesakes at many levels), children, damaged ones and debris
+// objects among them: the tables find what the plain search finds.
+TEST(ModelNames, ManyNamesakesFindWhatThePlainSearchFinds)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        static const char letters[] = "abcdefghijAHZ0";
+        auto make = [&] {
+            std::mt19937 again(seed);
+            auto pick_again = [&](int count) { return static_cast<int>(again() % static_cast<unsigned>(count)); };
+            auto pm = std::make_unique<polygon_model>();
+            pm->n_models = 1 + pick_again(120);
+            pm->submodel.assign(static_cast<std::size_t>(pm->n_models), submodel_def{});
+            const int length = 1 + pick_again(2);
+            for (submodel_def& sm : pm->submodel) {
+                for (int k = 0; k < length; ++k) {
+                    sm.name[k] = letters[pick_again(k == 0 ? 14 : 2)];
+                }
+                if (pick_again(8) == 0) {
+                    sm.lod0_name[0] = letters[pick_again(14)];
+                    sm.lod0_name[1] = length > 1 ? 'a' : '\0';
+                }
+                sm.parent = pick_again(3) == 0 ? 0 : -1;
+                sm.is_damaged = pick_again(7) == 0;
+                sm.is_live_debris = pick_again(9) == 0;
+            }
+            pm->num_debris_objects = pick_again(5);
+            for (int k = 0; k < pm->num_debris_objects; ++k) {
+                pm->debris_objects[k] = pick_again(pm->n_models);
+            }
+            return pm;
+        };
+        const std::unique_ptr<polygon_model> fast = make();
+        const std::unique_ptr<polygon_model> plain = make();
+        kest::testing::LogCapture log;
+        model_find_detail_versions(fast.get());
+        model_find_detail_versions_reference(plain.get());
+        ASSERT_EQ(derived_state(*fast), derived_state(*plain)) << seed;
+    }
+}
+
 // Thousands of sibling submodels are matched by name in time that grows with
 // their count: ten times as many take about ten times the thread's processor
-// time (the margin allowed is thirty), where a search of every submodel for each took a
-// hundred times.
+// time (the margin allowed is thirty). The sizes are such that a step which
+// went over every submodel for each, however cheap (a comparison of two
+// lengths), would pass the margin. Pairs of a part and its
+// lower-detail version, and children that share eight names in turn (each
+// "a" has thousands of namesakes at each level, which once took time the
+// square of their count).
 TEST(ModelNames, ManySiblingSubmodelsAreMatchedInTimeThatGrowsWithTheirCount)
 {
-    auto least_time = [](int count) {
-        auto least = std::chrono::nanoseconds::max();
-        for (int run = 0; run < 3; ++run) {
-            auto pm = std::make_unique<polygon_model>();
-            pm->n_models = count;
-            pm->submodel.assign(static_cast<std::size_t>(count), submodel_def{});
-            // Pairs of a part and its lower-detail version, every tenth part
-            // with a damaged version.
-            for (int i = 0; i < count; ++i) {
-                char* name = pm->submodel[static_cast<std::size_t>(i)].name;
-                if (i % 20 == 2) {
-                    std::snprintf(name, NAME_LENGTH, "part%06da-destroyed", (i - 2) / 2);
-                } else {
-                    std::snprintf(name, NAME_LENGTH, "part%06d%c", i / 2, i % 2 == 0 ? 'a' : 'b');
-                }
-                pm->submodel[static_cast<std::size_t>(i)].parent = i == 0 ? -1 : 0;
-            }
-            kest::testing::LogCapture log;
-            const auto start = kest::testing::thread_work_time();
-            model_find_replacements(pm.get());
-            EXPECT_TRUE(model_find_live_debris(pm.get()));
-            model_find_detail_versions(pm.get());
-            least = std::min(least, kest::testing::thread_work_time() - start);
-            EXPECT_EQ(pm->submodel[0].replacement, 2);
-            EXPECT_EQ(pm->submodel[4].details[0], 5);
-        }
-        return least;
+    const struct {
+        const char* what;
+        int shorter;
+        std::function<void(char* name, int i)> name;
+        std::function<void(const polygon_model& pm, int count)> check;
+    } cases[] = {
+        {"pairs", 6000,
+         [](char* name, int i) {
+             // Every tenth part with a damaged version.
+             if (i % 20 == 2) {
+                 std::snprintf(name, NAME_LENGTH, "part%06da-destroyed", (i - 2) / 2);
+             } else {
+                 std::snprintf(name, NAME_LENGTH, "part%06d%c", i / 2, i % 2 == 0 ? 'a' : 'b');
+             }
+         },
+         [](const polygon_model& pm, int) {
+             EXPECT_EQ(pm.submodel[0].replacement, 2);
+             EXPECT_EQ(pm.submodel[4].details[0], 5);
+         }},
+        {"namesakes", 4000, [](char* name, int i) { std::snprintf(name, NAME_LENGTH, "%c", 'a' + i % 8); },
+         [](const polygon_model& pm, int count) {
+             // The last "b" to "h" are the versions of every "a".
+             const int last_eight = (count - 1) / 8 * 8;
+             for (int level = 1; level < 8; ++level) {
+                 const int last = last_eight + level < count ? last_eight + level : last_eight + level - 8;
+                 EXPECT_EQ(pm.submodel[8].details[level - 1], last) << level;
+             }
+             EXPECT_EQ(pm.submodel[9].num_details, 0);
+         }},
     };
-    const auto short_took = least_time(2000);
-    const auto long_took = least_time(20000);
-    EXPECT_LT(long_took, 30 * short_took)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(short_took).count() << " ms for 2000, "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(long_took).count() << " ms for 20000";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto least_time = [&c](int count) {
+            auto least = std::chrono::nanoseconds::max();
+            for (int run = 0; run < 3; ++run) {
+                auto pm = std::make_unique<polygon_model>();
+                pm->n_models = count;
+                pm->submodel.assign(static_cast<std::size_t>(count), submodel_def{});
+                for (int i = 0; i < count; ++i) {
+                    c.name(pm->submodel[static_cast<std::size_t>(i)].name, i);
+                    pm->submodel[static_cast<std::size_t>(i)].parent = i == 0 ? -1 : 0;
+                }
+                kest::testing::LogCapture log;
+                const auto start = kest::testing::thread_work_time();
+                model_find_replacements(pm.get());
+                EXPECT_TRUE(model_find_live_debris(pm.get()));
+                model_find_detail_versions(pm.get());
+                least = std::min(least, kest::testing::thread_work_time() - start);
+                c.check(*pm, count);
+            }
+            return least;
+        };
+        const auto short_took = least_time(c.shorter);
+        const auto long_took = least_time(10 * c.shorter);
+        EXPECT_LT(long_took, 30 * short_took)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(short_took).count() << " ms for " << c.shorter
+            << ", " << std::chrono::duration_cast<std::chrono::milliseconds>(long_took).count() << " ms for "
+            << 10 * c.shorter;
+    }
 }

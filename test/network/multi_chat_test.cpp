@@ -1,6 +1,8 @@
 #include "network/multi_chat.h"
 
+#include "network/multi_join.h"
 #include "network/multi_packet.h"
+#include "network/multi_players.h"
 #include "network/stand_gui.h"
 
 #include "net_game.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -162,6 +165,50 @@ TEST_F(GameChat, AnExpressionThatMatchesNobodyComesBackAsAServerLine)
     multi_send_chat_text(Net_player, "hello", MULTI_MSG_EXPR, nullptr, "nobody");
     EXPECT_TRUE(reached().empty());
     EXPECT_EQ(hud, "Unable to send message, player does not exist");
+}
+
+// A join still waiting for its reliable connection is no one a line
+// reaches: a line to all, to its team, to its id or to its callsign goes to
+// the others as if it were not there, and one to its callsign alone comes
+// back as a line to nobody, which tells the sender nothing of it.
+TEST_F(GameChat, AJoinThatHasNotConnectedHearsNoLineAndNoLineTellsOfIt)
+{
+    const struct {
+        const char* what;
+        std::string packet; // from Alpha; the waiting join is "Delta", id set below
+        std::set<int> reached;
+    } cases[] = {
+        {"everybody", chat(1, MULTI_MSG_ALL, 0, "hi"), {2, 3}},
+        {"the sender's team", chat(1, MULTI_MSG_FRIENDLY, 0, "hi"), {3}},
+        {"its id", chat(1, MULTI_MSG_TARGET, 0, "hi", 0), {}},
+        {"its callsign", chat(1, MULTI_MSG_EXPR, 0, "hi", -1, "Delta"), {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        make_game(false, 0);
+        join_request jr;
+        std::snprintf(jr.callsign, sizeof(jr.callsign), "%s", "Delta");
+        const net_address delta = address(4);
+        multi_accept_join_request(&jr, &delta, -1);
+        const int index = find_player_by_address(&delta);
+        ASSERT_EQ(index, 4);
+        Net_players[index].p_info.team = 0;
+        Net_players[index].player_id = 40; // none of the others
+        clear_queued();
+        std::string packet = c.packet;
+        if (u8_at(packet, 4) == MULTI_MSG_TARGET) {
+            packet = chat(1, MULTI_MSG_TARGET, 0, "hi", Net_players[index].player_id);
+        }
+        receive(packet, address(1));
+        std::string text;
+        EXPECT_EQ(reached(&text), c.reached);
+        EXPECT_EQ(queued(index), "");
+        if (u8_at(packet, 4) == MULTI_MSG_EXPR) {
+            EXPECT_EQ(text, "Unable to send message, player does not exist");
+        }
+    }
 }
 
 TEST_F(GameChat, AStandaloneServerShowsEveryLineInItsWindowAndRelaysIt)

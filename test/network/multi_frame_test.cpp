@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -44,24 +45,40 @@ protected:
     }
 };
 
+// The wait for a joiner's reliable connection runs on the program's clock:
+// 15 s from its acceptance, whatever the calendar does meanwhile (a time
+// sync or a hand that sets it a day on or back).
 TEST_F(MultiFrame, AJoinerWithoutItsReliableConnectionIsRemovedAfterFifteenSeconds)
 {
-    make_master(false);
-    FakePeer joiner(LoopbackFamily::V4Mapped);
-    const std::int64_t accepted = calendar();
-    const int index = admit(joiner.address(), "Slowpoke");
-    ASSERT_EQ(index, 1);
-    for (const int later : {0, 10, 15}) {
-        set_calendar(accepted + later);
+    const struct {
+        const char* what;
+        std::int64_t calendar_step;
+    } cases[] = {
+        {"the calendar still", 0},
+        {"the calendar a day on", 86400},
+        {"the calendar a day back", -86400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        make_master(false);
+        FakePeer joiner(LoopbackFamily::V4Mapped);
+        const int index = admit(joiner.address(), "Slowpoke");
+        ASSERT_EQ(index, 1);
+        set_calendar(calendar() + c.calendar_step);
+        for (const int later_ms : {0, 10000, 4500}) {
+            kest::testing::advance_test_clock(later_ms);
+            multi_frame();
+            EXPECT_TRUE(MULTI_CONNECTED(Net_players[index])) << later_ms;
+        }
+        EXPECT_EQ(multi_log_count("Player timed out while connecting on reliable socket!"), 0);
+        kest::testing::advance_test_clock(600);
         multi_frame();
-        EXPECT_TRUE(MULTI_CONNECTED(Net_players[index])) << later;
+        EXPECT_FALSE(MULTI_CONNECTED(Net_players[index]));
+        EXPECT_EQ(multi_log_count("Player timed out while connecting on reliable socket!"), 1);
+        EXPECT_EQ(multi_log_count("Deleting player Slowpoke"), 1);
     }
-    EXPECT_EQ(multi_log_count("Player timed out while connecting on reliable socket!"), 0);
-    set_calendar(accepted + 16);
-    multi_frame();
-    EXPECT_FALSE(MULTI_CONNECTED(Net_players[index]));
-    EXPECT_EQ(multi_log_count("Player timed out while connecting on reliable socket!"), 1);
-    EXPECT_EQ(multi_log_count("Deleting player Slowpoke"), 1);
 }
 
 TEST_F(MultiFrame, AConnectionFromNoParticipantsAddressIsClosed)

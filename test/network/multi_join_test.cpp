@@ -13,9 +13,11 @@
 #include "network/vlnet2.h"
 
 #include "net_game.h"
+#include "net_packets.h"
 
 #include "cmdline/cmdline.h"
 #include "hud/hudmessage.h"
+#include "io/timer.h"
 #include "missionui/chatbox.h"
 #include "playerman/player.h"
 #include "utils/unicode.h"
@@ -149,6 +151,10 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
             request([](auto& f) { f.callsign = " Villain\t"; }), Answer::Deny, 9},
         {"a banned callsign with a control byte, drawn as a blank", villain_banned,
             request([](auto& f) { f.callsign = "Villain\x01"; }), Answer::Deny, 9},
+        {"a callsign of letters past ASCII, to the first", empty_standalone,
+            request([](auto& f) { f.callsign = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"; }), Answer::Accept, ACCEPT_HOST},
+        {"a callsign of blanks past ASCII, to the first", empty_standalone,
+            request([](auto& f) { f.callsign = "\xa0\xc2\xa0\xe2\x80\x8b"; }), Answer::Deny, 6},
         {"a mission in progress that does not take joiners",
             [](JoinGame& t) {
                 t.make_master(false);
@@ -195,10 +201,11 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
 
 // A callsign is a participant's name in every list, message and kick: a
 // second machine may not take one that a connected participant has, in any
-// case, with white space at its ends or with characters that draw as
-// blanks (control bytes, the no-break space, invisible marks, bytes the font
-// has no glyph for, in either text mode), nor one that draws as nothing at
-// all, while the name of a participant who has gone is free again.
+// case of ASCII letters, with white space at its ends or with characters
+// that draw as blanks (control bytes, the no-break space, invisible marks,
+// in either text mode), nor one that draws as nothing at all, while the
+// name of a participant who has gone is free again, and names that differ
+// in a letter past ASCII are two names.
 TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
 {
     make_master(false);
@@ -208,6 +215,12 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
     gone.flags &= ~NETINFO_FLAG_CONNECTED;
     FakePeer spaced_peer(LoopbackFamily::V4Mapped);
     add_participant(6, spaced_peer.address(), " Ace\t", 60);
+    FakePeer jose_peer(LoopbackFamily::V4Mapped);
+    add_participant(7, jose_peer.address(), "Jos\xc3\xa9", 70);
+    FakePeer bjorn_peer(LoopbackFamily::V4Mapped);
+    add_participant(8, bjorn_peer.address(), "Bj\xf6rn", 80);
+    FakePeer ivan_peer(LoopbackFamily::V4Mapped);
+    add_participant(9, ivan_peer.address(), "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", 90);
 
     const struct {
         const char* callsign;
@@ -232,11 +245,28 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},
-        // Past 0x7F: without a font no byte there has a glyph.
+        // Past 0x7F, where no font decides: the blanks and invisible marks
+        // of Latin-1 and of UTF-8 draw as nothing, and letters stand for
+        // themselves, without case only in ASCII.
         {"Guest\xa0", Answer::Deny},
         {"Guest\xc2\xa0", Answer::Deny},
         {"\xadGuest", Answer::Deny},
+        {"Guest\x85", Answer::Deny},
+        {"Guest\xe2\x80\x8b", Answer::Deny},
+        {"\xe3\x80\x80Guest", Answer::Deny},
         {"Gu\xe9st", Answer::Accept},
+        {"Gu\xc2\xa0" "est", Answer::Accept},
+        {"Jos\xc3\xa9", Answer::Deny}, // "José" as the participant's
+        {"JOS\xc3\xa9 ", Answer::Deny},
+        {"Jos\xc3\xa8", Answer::Accept}, // "Josè"
+        {"Jos\xc3\x89", Answer::Accept}, // "JosÉ"
+        {"Jos\xe9", Answer::Accept},      // "José" in Latin-1
+        {"Jos\xe8", Answer::Accept},      // "Josè" in Latin-1
+        {"Bj\xf6rn\xa0", Answer::Deny},   // "Björn" in Latin-1, as the participant's
+        {"Bj\xf8rn", Answer::Accept},      // "Bjørn"
+        {"Bj\xc3\xb6rn", Answer::Accept}, // "Björn" in UTF-8
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", Answer::Deny}, // "Иван" as the participant's
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0", Answer::Accept}, // "Ивана"
         // In Unicode text mode the blanks and invisible marks of Unicode,
         // and bytes that begin no character.
         {"Guest\xc2\xa0", Answer::Deny, true},
@@ -267,6 +297,8 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         } else {
             EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT) << "deny " << int_at(answer, 1);
             EXPECT_EQ(multi_num_players(), players_before + 1);
+            // Room for the next.
+            multi_remove_player(find_player_by_address(&other.address()), -1);
         }
     }
     unicode_text_mode = unicode_before;
@@ -311,6 +343,46 @@ TEST_F(JoinGame, ARequestWhileAnotherWaitsForTheHostIsRefused)
     ASSERT_TRUE(peer.receive(&datagram));
     EXPECT_EQ(int_at(datagram, 2), ACCEPT_OBSERVER | ACCEPT_INGAME);
     EXPECT_FALSE(multi_join_restricted_pending());
+}
+
+// The answer time of a restricted request, on the master that keeps it and
+// on the game host it asks, runs on the program's clock alone: neither the
+// game ticker nor the calendar ends it, 5 s of the program's clock do.
+TEST_F(JoinGame, TheAnswerTimeOfAQuestionRunsOnTheProgramsClock)
+{
+    for (const bool on_game_host : {false, true}) {
+        SCOPED_TRACE(on_game_host ? "the game host asked" : "the master asking");
+        TearDown();
+        SetUp();
+        if (on_game_host) {
+            make_client(1, peer);
+            Net_player->flags |= NETINFO_FLAG_GAME_HOST;
+            receive(std::string(1, static_cast<char>(PKT_HOST_JOIN_PROMPT)) + '\0' + '\0' + text_field("First"),
+                peer.address());
+        } else {
+            make_master(false);
+            Netgame.game_state = NG_STATE_IN_MISSION;
+            Netgame.mode = NG_MODE_RESTRICTED;
+            Netgame.options.max_observers = 3;
+            Cmdline_ingame_join = true;
+            EXPECT_TRUE(join_answer(peer, request([](auto& f) { f.flags = JOIN_FLAG_AS_OBSERVER; }), No_answer_ms)
+                            .empty());
+        }
+        ASSERT_TRUE(multi_join_restricted_pending());
+        const int ticker = stamp_ticker;
+        stamp_ticker += 60000;
+        set_calendar(calendar() + 3600);
+        multi_join_expire_pending();
+        stamp_ticker = ticker;
+        EXPECT_TRUE(multi_join_restricted_pending());
+        kest::testing::advance_test_clock(4700);
+        multi_join_expire_pending();
+        EXPECT_TRUE(multi_join_restricted_pending());
+        kest::testing::advance_test_clock(300);
+        multi_join_expire_pending();
+        EXPECT_FALSE(multi_join_restricted_pending());
+        EXPECT_FALSE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+    }
 }
 
 // A standalone server's game host answers a restricted join with the team in
@@ -384,7 +456,7 @@ TEST_F(JoinGame, AdmissionGivesTheAcceptCodeOfTheGamesState)
         EXPECT_EQ(int_at(datagram, 2), row.code);
         const int index = find_player_by_address(&peer.address());
         ASSERT_EQ(index, 1);
-        EXPECT_EQ(Net_players[index].reliable_wait_since, calendar());
+        EXPECT_TRUE(Net_players[index].reliable_waiting);
         if (row.code & ACCEPT_INGAME) {
             EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
             multi_remove_player(index, -1);
@@ -449,6 +521,71 @@ TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
         EXPECT_EQ(chat_box, place == Place::ChatBox ? "<Newcomer has joined>" : "");
         Hud_message_hook_observer = nullptr;
         Chatbox_active = false;
+    }
+}
+
+// A join the game's state refuses is told of to the one who decides, and to
+// nobody else: on a hosting game the host sees it (in its chat, on its HUD
+// in the mission), on a standalone server the game host is sent it (and the
+// window shows it outside the mission); no other participant, nor a join
+// still waiting for its connection, is sent the callsign.
+TEST_F(JoinGame, ARefusedJoinsCallsignReachesOnlyTheOneWhoDecides)
+{
+    const int states[] = {NG_STATE_BRIEFING, NG_STATE_PAUSED, NG_STATE_DEBRIEF, NG_STATE_MISSION_SYNC,
+        NG_STATE_IN_MISSION};
+    for (const bool standalone : {false, true}) {
+        for (const int state : states) {
+            SCOPED_TRACE(std::string(standalone ? "standalone, " : "hosting, ") + "state " + std::to_string(state));
+            TearDown();
+            SetUp();
+            Window_chat.clear();
+            standalone_gui_hooks hooks;
+            hooks.add_chat_text = capture_window_chat;
+            standalone_set_gui_hooks(hooks);
+            std::string hud;
+            Hud_message_hook_observer = [&hud](int, const char* text) { hud += text; };
+            Chatbox_active = true;
+            Chatbox_display_width = 2000;
+            Chatbox_display_lines = 5;
+            chatbox_clear();
+            make_master(standalone);
+            FakePeer host_peer(LoopbackFamily::V4Mapped, 3);
+            FakePeer other_peer(LoopbackFamily::V4Mapped, 4);
+            net_player_record& game_host = add_participant(1, host_peer.address(), "Boss", 11);
+            if (standalone) {
+                game_host.flags |= NETINFO_FLAG_GAME_HOST;
+                Netgame.host = &game_host;
+            }
+            add_participant(2, other_peer.address(), "Other", 12);
+            FakePeer waiting_peer(LoopbackFamily::V4Mapped, 5);
+            join_request waiting;
+            std::strcpy(waiting.callsign, "Waiting");
+            multi_accept_join_request(&waiting, &waiting_peer.address(), -1);
+            const int waiting_index = find_player_by_address(&waiting_peer.address());
+            ASSERT_EQ(waiting_index, 3);
+            Netgame.game_state = state;
+            if (state == NG_STATE_IN_MISSION) {
+                Game_mode |= GM_IN_MISSION;
+                Net_player->state = 10; // playing the mission
+            }
+            clear_queued();
+
+            const std::string answer = join_answer(peer, request([](auto& f) { f.callsign = "Ace"; }));
+            ASSERT_EQ(answer.size(), 5u);
+            EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_STATE);
+            const std::string line = "Ace has tried to join!";
+            const auto sent_to = [](int index) { return queued(index) + queued(index, false); };
+            EXPECT_EQ(sent_to(1).find(line) != std::string::npos, standalone);
+            EXPECT_EQ(sent_to(2).find("Ace"), std::string::npos);
+            EXPECT_EQ(sent_to(waiting_index).find("Ace"), std::string::npos);
+            const bool in_mission = state == NG_STATE_IN_MISSION;
+            const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
+            EXPECT_EQ(Window_chat, standalone && !in_mission ? line : "");
+            EXPECT_EQ(hud, !standalone && in_mission ? line : "");
+            EXPECT_EQ(chat_box, !standalone && !in_mission ? line : "");
+            Hud_message_hook_observer = nullptr;
+            Chatbox_active = false;
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include "network/multi_kick.h"
 
 #include "network/multi_endgame.h"
+#include "network/multi_frame.h"
 #include "network/multi_join.h"
 #include "network/multi_packet.h"
+#include "network/multi_players.h"
 
 #include "net_game.h"
 #include "net_packets.h"
@@ -188,6 +190,82 @@ TEST_F(Kicking, OnlyTheGameHostMayAskTheMasterForAKick)
     multi_kick_participant(2, true, KICK_REASON_NORM);
     EXPECT_EQ(queued(1), kick_request(12, 1, 0));
     EXPECT_EQ(queued(1).size(), 11u);
+}
+
+// A join still waiting for its reliable connection was never announced: the
+// host's kick of it (or the one a standalone server's game host asks for)
+// sends nobody anything, takes it out at once, and a connection it opens
+// afterwards is nobody's; a ban keeps its address out. A kicked participant
+// that had connected is told, and so is everybody else.
+TEST_F(Kicking, TheKickOfAWaitingJoinNamesItToNobody)
+{
+    const struct {
+        const char* what;
+        bool standalone;
+        bool connected;
+    } cases[] = {
+        {"the host kicks a waiting join", false, false},
+        {"the game host asks for the kick of a waiting join", true, false},
+        {"the host kicks a participant that connected", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        make_master(c.standalone);
+        players(2);
+        if (c.standalone) {
+            Net_players[1].flags |= NETINFO_FLAG_GAME_HOST;
+            Netgame.host = &Net_players[1];
+        }
+        kest::testing::FakeReliablePeer newcomer(LoopbackFamily::V4Mapped, 2);
+        ASSERT_TRUE(newcomer.valid());
+        join_request jr;
+        std::snprintf(jr.callsign, sizeof(jr.callsign), "%s", "Newcomer");
+        multi_accept_join_request(&jr, &newcomer.address(), -1);
+        const int index = find_player_by_address(&newcomer.address());
+        ASSERT_GT(index, 2);
+        if (c.connected) {
+            ASSERT_GT(connect_peer(newcomer), 0);
+            multi_accept_connections();
+            ASSERT_TRUE(Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED);
+        }
+        const short id = Net_players[index].player_id;
+        clear_queued();
+
+        if (c.standalone) {
+            receive(kick_request(id, 1, KICK_REASON_NORM), address_of(1));
+        } else {
+            multi_kick_participant(index, true, KICK_REASON_NORM);
+        }
+        const std::string leave = std::string(1, static_cast<char>(PKT_LEAVE_GAME)) + '\0' + le16(id);
+        for (int i = 1; i <= 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(queued(i), c.connected ? leave : "");
+            EXPECT_EQ(queued(i, false), "");
+        }
+        EXPECT_TRUE(multi_kick_is_banned(&newcomer.address()));
+        if (c.connected) {
+            EXPECT_TRUE(kicked(index));
+            continue;
+        }
+        EXPECT_FALSE(MULTI_CONNECTED(Net_players[index]));
+        EXPECT_TRUE(MULTI_CONNECTED(Net_players[1]) && MULTI_CONNECTED(Net_players[2]));
+
+        // Its connection, opened after the kick, tells nobody of it.
+        ASSERT_GT(connect_peer(newcomer), 0);
+        multi_accept_connections();
+        EXPECT_EQ(find_player_by_address(&newcomer.address()), -1);
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(queued(i), "");
+        }
+        newcomer.drain(); // the closed connection's notice
+        kest::testing::JoinRequestFields again;
+        again.callsign = "Newcomer";
+        const std::string answer = join_answer(newcomer, again);
+        EXPECT_EQ(u8_at(answer, 0), PKT_DENY);
+        EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_BANNED);
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "network/multi_netgame.h"
 
+#include "network/multi_frame.h"
+#include "network/multi_ingame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_packet.h"
+#include "network/multi_players.h"
 #include "network/multi_screens.h"
 #include "network/multi_send.h"
 #include "network/stand_gui.h"
@@ -10,6 +13,7 @@
 #include "net_game.h"
 #include "net_packets.h"
 
+#include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "mission/missionparse.h"
 #include "playerman/player.h"
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -338,6 +343,94 @@ TEST_F(NetgameFamily, AGameHostThatIsNotTheMasterSendsItsSettingsWithoutTheState
     receive(update.substr(0, 1) + text_field("Hijacked") + update.substr(14), other.address());
     EXPECT_STREQ(::Netgame.name, "Renamed Game");
     EXPECT_TRUE(queued(1).empty());
+}
+
+// The game host of a standalone server chooses the settings, the flags
+// among them, but the master's own join state stays as its joins make it:
+// a word without the someone-is-joining bit stops no in-game join under way
+// (its steps still run, and a further joiner is still refused), and a word
+// with the joining bits starts none. What the master passes on carries its
+// own bits.
+TEST_F(NetgameFamily, AGameHostsSettingsKeepTheMastersOwnJoinState)
+{
+    const auto update_with_flags = [](int flags) {
+        netgame_info settings = ::Netgame;
+        multi_packet_builder packet(PKT_NETGAME_UPDATE);
+        packet.add_string(settings.name);
+        packet.add_string(settings.mission_name);
+        packet.add_string(settings.title);
+        packet.add_string(settings.campaign_name);
+        packet.add_int(settings.campaign_mode);
+        packet.add_int(settings.max_players);
+        packet.add_int(settings.security);
+        packet.add_int(settings.respawn);
+        packet.add_int(flags);
+        packet.add_int(settings.type_flags);
+        packet.add_int(settings.version_info);
+        packet.add_ubyte(settings.debug_flags);
+        return bytes_of(packet);
+    };
+    // Where the flags stand in an update: after the type, four strings and
+    // four words.
+    const auto flags_at = [] {
+        std::size_t at = 1 + 16;
+        for (const char* text : {::Netgame.name, ::Netgame.mission_name, ::Netgame.title, ::Netgame.campaign_name}) {
+            at += 1 + std::strlen(text);
+        }
+        return at;
+    };
+    for (const bool joining : {true, false}) {
+        SCOPED_TRACE(joining ? "an in-game join under way" : "nobody joining");
+        TearDown();
+        SetUp();
+        make_master(true);
+        ::Netgame.game_state = NG_STATE_IN_MISSION;
+        Cmdline_ingame_join = true;
+        net_player_record& host = add_participant(1, peer.address(), "GameHost", 3);
+        host.flags |= NETINFO_FLAG_GAME_HOST;
+        ::Netgame.host = &host;
+        FakePeer other(LoopbackFamily::V4Mapped, 4);
+        add_participant(4, other.address(), "Other", 4);
+        FakeReliablePeer joiner(LoopbackFamily::V4Mapped, 2);
+        int index = -1;
+        if (joining) {
+            join_request jr;
+            std::strcpy(jr.callsign, "Joiner");
+            multi_accept_join_request(&jr, &joiner.address(), -1);
+            index = find_player_by_address(&joiner.address());
+            ASSERT_GT(index, 0);
+            ASSERT_GT(connect_peer(joiner), 0);
+            multi_accept_connections();
+            ASSERT_TRUE(Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED);
+        }
+        const int own = joining ? NG_FLAG_INGAME_JOINING : 0;
+        ASSERT_EQ(::Netgame.flags, own);
+        clear_queued();
+
+        const int word = joining ? NG_FLAG_TEMP_CLOSED : NG_FLAG_TEMP_CLOSED | NG_FLAG_INGAME_JOINING |
+                                                             NG_FLAG_INGAME_JOINING_CRITICAL;
+        receive(update_with_flags(word), peer.address());
+        EXPECT_EQ(::Netgame.flags, own | NG_FLAG_TEMP_CLOSED);
+        const std::string relayed = queued(4);
+        EXPECT_EQ(u8_at(relayed, 0), PKT_NETGAME_UPDATE);
+        EXPECT_EQ(int_at(relayed, flags_at()), own | NG_FLAG_TEMP_CLOSED);
+        if (joining) {
+            multi_ingame_server_frame();
+            EXPECT_TRUE(Net_players[index].join_progress & INGAME_JOIN_SETTINGS_SENT);
+        }
+        FakePeer later(LoopbackFamily::V4Mapped, 3);
+        join_request next;
+        std::strcpy(next.callsign, "Later");
+        next.version = JOIN_MIN_VERSION;
+        next.flags = JOIN_FLAG_AS_OBSERVER; // the mission has no free ship, an observer no need of one
+        ::Netgame.options.max_observers = 3;
+        const int answer = multi_eval_join_request(&next, &later.address());
+        if (joining) {
+            EXPECT_EQ(answer, JOIN_DENY_JR_INGAME_JOIN);
+        } else {
+            EXPECT_NE(answer, JOIN_DENY_JR_INGAME_JOIN);
+        }
+    }
 }
 
 TEST_F(NetgameFamily, AClientFollowsTheAnnouncedGameState)

@@ -863,12 +863,52 @@ TEST_F(Strangers, AJoinersOwnEarlierJoinHoldsItsNameAsAnyJoinDoes)
 
 // ---- Strangers at any moment ----
 
-enum class GameKind { Forming, MissionWithJoining, EmptyStandalone, RestrictedMission };
+// The game kinds of the schedules. The last four start in a state that
+// refuses every joiner (the briefing, a pause, the debriefing or the
+// mission's synchronisation), which tells the one who decides of each try,
+// and then form again or go on to a mission that takes joiners.
+enum class GameKind {
+    Forming,
+    MissionWithJoining,
+    EmptyStandalone,
+    RestrictedMission,
+    StateThenForming,
+    StateThenMission,
+    StandaloneStateThenForming,
+    StandaloneStateThenMission,
+};
+constexpr int Game_kinds = 8;
+
+bool starts_refusing(GameKind kind)
+{
+    return kind >= GameKind::StateThenForming;
+}
+
+bool on_standalone(GameKind kind)
+{
+    return kind == GameKind::EmptyStandalone || kind == GameKind::StandaloneStateThenForming ||
+           kind == GameKind::StandaloneStateThenMission;
+}
+
+bool goes_to_mission(GameKind kind)
+{
+    return kind == GameKind::MissionWithJoining || kind == GameKind::RestrictedMission ||
+           kind == GameKind::StateThenMission || kind == GameKind::StandaloneStateThenMission;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return text;
+}
 
 // A stranger with a few addresses of its own (127.0.0.2 and up), a few
 // ports on each, that sends joins under any callsign, connection requests
 // and other datagrams, a few of each kind per step (the transport's queue
-// holds 75 of a kind per read), and never the I-am-here.
+// holds 75 of a kind per read), and never the I-am-here. What its ports are
+// sent is kept, lower-cased, to be searched.
 class StrangerSchedule {
 public:
     StrangerSchedule(unsigned seed, int addresses) : m_random(seed)
@@ -932,24 +972,71 @@ public:
         }
     }
 
-    // The answers the ports got, thrown away.
+    // Takes what the ports got.
     void drain()
     {
         for (const auto& port : m_ports) {
-            port->drain();
+            std::string datagram;
+            while (port->receive(&datagram, 0)) {
+                m_heard += lower(datagram);
+                m_heard += '\0';
+            }
         }
     }
+
+    // Whether any port was sent the name (lower case).
+    bool heard(const std::string& name) const { return m_heard.find(name) != std::string::npos; }
 
 private:
     std::mt19937 m_random;
     int m_join_odds = 1;
     int m_request_odds = 1;
     std::vector<std::unique_ptr<FakeReliablePeer>> m_ports;
+    std::string m_heard;
 };
+
+// Every callsign a participant can read in what it was sent: the callsign
+// of a new-player notice (its type, an index below 12, an address, an id,
+// flags, then the callsign), and the name at the head of a line about
+// someone ("<Ace has joined>", "Ace has tried to join!", "Ace has left the
+// game", "<Ace was kicked>", "Player Ace has tried to join, ...").
+void read_callsigns(const std::string& data, std::vector<std::string>* names)
+{
+    for (std::size_t at = 0; at + 27 < data.size(); ++at) {
+        if (static_cast<ubyte>(data[at]) != PKT_NOTIFY_NEW_PLAYER || static_cast<ubyte>(data[at + 1]) >= 12) {
+            continue;
+        }
+        const std::size_t length = static_cast<ubyte>(data[at + 26]);
+        if (length > 0 && length < CALLSIGN_LEN && at + 27 + length <= data.size()) {
+            names->push_back(data.substr(at + 27, length));
+        }
+    }
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::size_t begin = at;
+        while (at < data.size() && data[at] >= 0x20 && data[at] < 0x7F) {
+            ++at;
+        }
+        std::string line = data.substr(begin, at - begin);
+        ++at;
+        for (const char* lead : {"<", "Player "}) {
+            if (line.compare(0, std::strlen(lead), lead) == 0) {
+                line.erase(0, std::strlen(lead));
+            }
+        }
+        for (const char* verb : {" has ", " was "}) {
+            const std::size_t end = line.find(verb);
+            if (end != std::string::npos && end > 0 && end < CALLSIGN_LEN) {
+                names->push_back(line.substr(0, end));
+            }
+        }
+    }
+}
 
 // A machine that joins as a joining machine does and, once accepted, opens
 // its reliable connection, acknowledges what the master sends, keeps the
-// connection alive and sends its own packets over it.
+// connection alive and sends its own packets over it. What it is sent is
+// kept for the callsigns it can read.
 class PlayingPeer
 {
 public:
@@ -966,7 +1053,7 @@ public:
     }
 
     // Takes what came: the answer to its join, the master's reliable data
-    // (acknowledged). The player id once accepted, -1 before.
+    // (acknowledged) and its other datagrams.
     void take(ushort to)
     {
         std::string datagram;
@@ -981,10 +1068,11 @@ public:
                 } else if (type == PKT_DENY && datagram.size() >= 6) {
                     m_denied = int_at(datagram, 2);
                 }
+                keep(datagram.substr(1));
             } else if (kest::testing::parse_rel_datagram(datagram, &rel) && rel.type == REL_DATA) {
                 m_peer.send_ack(to, rel.seq);
                 if (m_seen.insert(rel.seq).second) {
-                    m_data += rel.data;
+                    keep(rel.data);
                 }
             }
         }
@@ -999,21 +1087,13 @@ public:
         m_denied = -1;
         return reason;
     }
-    // The callsigns of the new-player notices heard so far: a notice is its
-    // type, an index below 12, an address, an id, flags and the callsign.
-    std::vector<std::string> heard_callsigns() const
+    // What it was sent since the last call, each packet or datagram ended
+    // by a zero byte.
+    std::string take_heard()
     {
-        std::vector<std::string> names;
-        for (std::size_t at = 0; at + 27 < m_data.size(); ++at) {
-            if (static_cast<ubyte>(m_data[at]) != PKT_NOTIFY_NEW_PLAYER || static_cast<ubyte>(m_data[at + 1]) >= 12) {
-                continue;
-            }
-            const std::size_t length = static_cast<ubyte>(m_data[at + 26]);
-            if (length > 0 && length < CALLSIGN_LEN && at + 27 + length <= m_data.size()) {
-                names.push_back(m_data.substr(at + 27, length));
-            }
-        }
-        return names;
+        std::string heard;
+        heard.swap(m_new);
+        return heard;
     }
 
     void send_game(ushort to, const std::string& packet) { m_peer.send_data(to, m_next_seq++, packet); }
@@ -1027,12 +1107,18 @@ public:
     }
 
 private:
+    void keep(const std::string& data)
+    {
+        m_new += data;
+        m_new += '\0';
+    }
+
     FakeReliablePeer m_peer;
     short m_id = -1;
     int m_denied = -1;
     ushort m_next_seq = 0;
     std::set<ushort> m_seen;
-    std::string m_data;
+    std::string m_new;
 };
 
 // The game host of a restricted game: it answers each question it is put on
@@ -1076,10 +1162,14 @@ private:
 };
 
 // Strangers that are participants of the game, on the strangers' own
-// addresses: they joined before the joiner came, hear every notice, and now
-// and then one joins once more from a new port under a callsign it heard or
-// another, opens that connection at once when it is taken and leaves with
-// it soon after; or one leaves the game.
+// addresses: they joined before the joiner came and hear what the master
+// tells them. They copy every callsign they can read: now and then one
+// joins once more from a new port under the newest name it read and has
+// not had yet (or a name of its own), again while the game refuses it for
+// its state, for someone joining or for want of room; it opens that
+// connection at once when it is taken and leaves with it soon after, at
+// most Copies_each times. Now and then one leaves the game.
+constexpr int Copies_each = 2;
 class ConnectedStrangers
 {
 public:
@@ -1093,6 +1183,11 @@ public:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(*m_random); }
     int count() const { return static_cast<int>(m_members.size()); }
     PlayingPeer& member(int i) { return m_members[i]->self; }
+    // Whether the member (or one of its further joins) was ever sent the
+    // name (lower case).
+    bool heard(int i, const std::string& name) const { return m_members[i]->heard.find(name) != std::string::npos; }
+    // The callsigns the further joins were taken under.
+    const std::vector<std::string>& taken_names() const { return m_taken; }
 
     // One step of each: what it sends now. connect opens a taken join's
     // connection.
@@ -1104,26 +1199,45 @@ public:
                 continue;
             }
             m->self.take(to);
+            m->hear(m->self.take_heard(), step);
             if (step % 8 == 0) {
                 m->self.keep_alive(to);
             }
             if (m->second != nullptr) {
                 m->second->take(to);
-                if (m->second->id() >= 0 && !m->second_connected) {
+                m->hear(m->second->take_heard(), step);
+                const int denial = m->second->take_denial();
+                if (m->second->id() >= 0 && !m->second_connected && m->leave_at < 0) {
+                    m_taken.push_back(m->second_name);
+                    ++m->copies;
                     m->second_connected = connect(m->second->peer());
                     m->leave_at = step + pick(1, 8);
                 } else if (m->second_connected && step >= m->leave_at) {
                     m->second->leave(to);
                     m->second_connected = false;
-                    m->leave_at = -1;
+                    m->retire();
+                } else if (m->leave_at >= 0 && !m->second_connected) {
+                    m->retire(); // its connection did not open
+                } else if (denial >= 0 || (m->second->id() < 0 && step - m->asked_at > 40)) {
+                    // Refused for what it is (or never answered): the name
+                    // is not tried again. Refused for the moment: it is.
+                    if (denial != JOIN_DENY_JR_STATE && denial != JOIN_DENY_JR_INGAME_JOIN &&
+                        denial != JOIN_DENY_JR_FULL) {
+                        m->done.insert(lower(m->second_name));
+                    }
+                    m->retire();
                 }
-            } else if (pick(1, 12) == 1) {
-                const std::vector<std::string> heard = m->self.heard_callsigns();
-                const std::string name = !heard.empty() && pick(0, 1) == 0
-                                             ? heard[pick(0, static_cast<int>(heard.size()) - 1)]
-                                             : pool[pick(0, 4)];
-                m->second = std::make_unique<PlayingPeer>(m->host);
-                m->second->send_join(to, name);
+            } else if (m->copies < Copies_each) {
+                std::string name = m->newest_untried();
+                if (name.empty() && pick(1, 12) == 1) {
+                    name = pool[pick(0, 4)];
+                }
+                if (!name.empty() && pick(1, 2) == 1) {
+                    m->second = std::make_unique<PlayingPeer>(m->host);
+                    m->second_name = name;
+                    m->asked_at = step;
+                    m->second->send_join(to, name);
+                }
             }
             if (pick(1, 400) == 1 && !m->second_connected) {
                 m->self.leave(to);
@@ -1135,26 +1249,68 @@ public:
 private:
     struct Member {
         explicit Member(ubyte h) : host(h), self(h) {}
+
+        void hear(const std::string& data, int step)
+        {
+            if (data.empty()) {
+                return;
+            }
+            heard += lower(data);
+            std::vector<std::string> names;
+            read_callsigns(data, &names);
+            for (const std::string& name : names) {
+                read_at[name] = step;
+            }
+        }
+        // The name read last that it has not had.
+        std::string newest_untried() const
+        {
+            std::string newest;
+            int at = -1;
+            for (const auto& entry : read_at) {
+                if (entry.second > at && done.count(lower(entry.first)) == 0) {
+                    newest = entry.first;
+                    at = entry.second;
+                }
+            }
+            return newest;
+        }
+        void retire()
+        {
+            if (leave_at >= 0) {
+                done.insert(lower(second_name));
+            }
+            second.reset();
+            leave_at = -1;
+        }
+
         ubyte host;
         PlayingPeer self;
         bool present = true;
-        std::unique_ptr<PlayingPeer> second; // its one further join
+        std::string heard;                  // all it was sent, lower case
+        std::map<std::string, int> read_at; // each callsign read, and the step it was last read
+        std::set<std::string> done;         // the names it had, or was refused for good
+        std::unique_ptr<PlayingPeer> second; // its further join
+        std::string second_name;
         bool second_connected = false;
+        int asked_at = 0;
         int leave_at = -1;
+        int copies = 0;
     };
     std::mt19937* m_random;
     std::vector<std::unique_ptr<Member>> m_members;
+    std::vector<std::string> m_taken;
 };
 
-// The bound on the joiner's wait, from its first try: each address of the
-// strangers keeps the joiner out at most twice the give-way time and a
-// question's answer time in two minutes (its first join or question holds
-// what it got, a second one taken as the first gives way holds it again,
-// and then it cools: nothing gives way to it and its question gives way);
-// each further join of a connected stranger, which connects and leaves, at
-// most the give-way time more; the host's answer to the joiner within 4 s.
-// The strangers' addresses are few enough that none stops cooling within
-// the bound.
+// The bound on the joiner's wait, from its first try in a state that takes
+// joiners: each address of the strangers keeps the joiner out at most twice
+// the give-way time and a question's answer time in two minutes (its first
+// join or question holds what it got, a second one taken as the first gives
+// way holds it again, and then it cools: nothing gives way to it and its
+// question gives way); each further join of a connected stranger, which
+// connects and leaves, at most the give-way time more; the host's answer to
+// the joiner within 4 s. The strangers' addresses are few enough that none
+// stops cooling within the bound.
 constexpr int Step_ms = 250;
 constexpr int Answer_ms = 5000;
 int wait_bound_ms(int addresses, int further_joins)
@@ -1165,33 +1321,41 @@ int wait_bound_ms(int addresses, int further_joins)
 // time, whatever the strangers do meanwhile.
 constexpr int Ingame_join_ms = 10000;
 
+// Strangers at any moment of a game: whatever they send, and whatever the
+// connected ones copy of what they read, the joiner gets in within the
+// bound under its own callsign, and in a mission its join runs to its ship.
+// Nothing names the joiner to a participant before its connection opens
+// (its tries while the game refused it reach only the one who decides), and
+// nothing names anybody to a join that has not opened its connection.
 TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
 {
-    constexpr int schedules = 240;
+    constexpr int schedules = 60 * Game_kinds;
+    const int refusing_states[] = {NG_STATE_BRIEFING, NG_STATE_PAUSED, NG_STATE_DEBRIEF, NG_STATE_MISSION_SYNC};
     for (int n = 0; n < schedules; ++n) {
-        const auto kind = static_cast<GameKind>(n % 4);
-        const bool mission = kind == GameKind::MissionWithJoining || kind == GameKind::RestrictedMission;
+        const auto kind = static_cast<GameKind>(n % Game_kinds);
         const unsigned seed = 1690u + static_cast<unsigned>(n);
         TearDown();
         SetUp();
         std::mt19937 choose(seed);
         const int addresses = std::uniform_int_distribution<int>(1, 4)(choose);
+        // A game that refuses the joiner for a while has a stranger among its
+        // participants to hear what it says of the tries.
         const int members = kind == GameKind::EmptyStandalone
                                 ? 0
-                                : std::uniform_int_distribution<int>(0, std::min(2, addresses))(choose);
+                                : std::uniform_int_distribution<int>(starts_refusing(kind) ? 1 : 0,
+                                      std::min(2, addresses))(choose);
+        const int refusing_state =
+            refusing_states[std::uniform_int_distribution<int>(0, static_cast<int>(std::size(refusing_states)) - 1)(
+                choose)];
         std::ostringstream what;
         what << "schedule " << n << " (seed " << seed << ", game kind " << static_cast<int>(kind) << ", " << addresses
-             << " addresses, " << members << " connected strangers)";
+             << " addresses, " << members << " connected strangers";
+        if (starts_refusing(kind)) {
+            what << ", first in netgame state " << refusing_state;
+        }
+        what << ")";
         SCOPED_TRACE(what.str());
 
-        // The connected strangers join the forming game first.
-        std::unique_ptr<FreePlayerShip> ship;
-        if (kind == GameKind::EmptyStandalone) {
-            start_standalone();
-        } else {
-            make_master(false);
-        }
-        ConnectedStrangers connected(&choose, members);
         const auto connect = [this](FakeReliablePeer& peer) {
             const int index = find_player_by_address(&peer.address());
             if (index <= 0 || connect_peer(peer) <= 0) {
@@ -1202,33 +1366,70 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
                 return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
             });
         };
+        // A standalone server that refuses the joiner for a while has its
+        // game host, who decides and hears of the tries; it copies nothing.
+        std::unique_ptr<PlayingPeer> game_host;
+        if (on_standalone(kind)) {
+            start_standalone();
+            if (kind != GameKind::EmptyStandalone) {
+                game_host = std::make_unique<PlayingPeer>(40);
+                int code = 0;
+                ASSERT_EQ(join_result(*this, game_host->peer(), "Boss", &code), 0);
+                ASSERT_EQ(code, ACCEPT_HOST);
+                ASSERT_TRUE(connect(game_host->peer()));
+                // As the game host's set-up ends.
+                Netgame.game_state = NG_STATE_FORMING;
+                Netgame.max_players = MAX_PLAYERS;
+            }
+        } else {
+            make_master(false);
+        }
+        // The connected strangers join the forming game first.
+        ConnectedStrangers connected(&choose, members);
         for (int i = 0; i < members; ++i) {
             PlayingPeer& m = connected.member(i);
             ASSERT_EQ(join_result(*this, m.peer(), "Spy" + std::to_string(i)), 0);
             ASSERT_TRUE(connect(m.peer()));
             m.take(transport_port());
         }
-        if (mission) {
+        std::unique_ptr<FreePlayerShip> ship;
+        bool mission = false;
+        const auto open_mission = [&] {
             ship = std::make_unique<FreePlayerShip>();
             start_mission_with_ingame_joining();
             if (kind == GameKind::RestrictedMission) {
                 Netgame.mode = NG_MODE_RESTRICTED;
             }
             Net_player->state = NETPLAYER_STATE_IN_MISSION; // the host plays it, and sees the questions
+            mission = true;
+        };
+        if (starts_refusing(kind)) {
+            Netgame.game_state = refusing_state;
+        } else if (goes_to_mission(kind)) {
+            open_mission();
         }
         AnsweringHost host(&choose);
         StrangerSchedule strangers(seed, addresses);
         ASSERT_TRUE(strangers.valid());
 
         // The strangers start first; the joiner tries once a second after
-        // a while of its own choosing.
+        // a while of its own choosing. A game that refuses it first takes
+        // joiners again a little after one of its tries, some tries later.
         const int first_try_ms = strangers.pick(0, 16) * Step_ms;
-        const int bound_ms = wait_bound_ms(addresses, members);
+        const int opens_ms =
+            starts_refusing(kind) ? first_try_ms + strangers.pick(1, 6) * 1000 + strangers.pick(1, 3) * Step_ms : 0;
+        const int bound_ms = wait_bound_ms(addresses, members * Copies_each);
         PlayingPeer joiner(1);
         ASSERT_TRUE(joiner.peer().valid());
         const auto step = [&](int t) {
             strangers.send(transport_port());
             connected.act(transport_port(), t / Step_ms, connect);
+            if (game_host != nullptr) {
+                game_host->take(transport_port());
+                if ((t / Step_ms) % 8 == 0) {
+                    game_host->keep_alive(transport_port());
+                }
+            }
             multi_frame();
             if (mission) {
                 multi_ingame_server_frame(); // as the mission's frame runs it
@@ -1238,7 +1439,17 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
         };
         int t = 0;
         int tries = 0;
-        for (; joiner.id() < 0 && t <= first_try_ms + bound_ms; t += Step_ms) {
+        int refused_for_state = 0;
+        bool opened = !starts_refusing(kind);
+        for (; joiner.id() < 0 && t <= std::max(first_try_ms, opens_ms) + bound_ms; t += Step_ms) {
+            if (!opened && t >= opens_ms) {
+                opened = true;
+                if (goes_to_mission(kind)) {
+                    open_mission();
+                } else {
+                    Netgame.game_state = NG_STATE_FORMING;
+                }
+            }
             step(t);
             if (t >= first_try_ms && (t - first_try_ms) % 1000 == 0) {
                 ++tries;
@@ -1251,22 +1462,36 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
                         return joiner.id() >= 0 || host.questions() > questions || joiner.peek_denial() >= 0;
                     },
                     kest::testing::Wait_limit_ms));
-                // Only the strangers' places and names, the game host's role
-                // or the in-game join can be what keeps it out.
+                // Only the game's state, the strangers' places and names, the
+                // game host's role or the in-game join can be what keeps it
+                // out.
                 const int answer = joiner.take_denial();
                 if (answer >= 0) {
                     EXPECT_TRUE(answer == JOIN_DENY_JR_FULL || answer == JOIN_DENY_JR_STATE ||
                                 answer == JOIN_DENY_JR_INGAME_JOIN || answer == JOIN_DENY_JR_DUP)
                         << "deny " << answer;
+                    refused_for_state += answer == JOIN_DENY_JR_STATE && !opened ? 1 : 0;
                 }
             }
             joiner.take(transport_port());
             pass_ms(Step_ms);
         }
         ASSERT_GE(joiner.id(), 0) << "after " << tries << " tries";
+        if (starts_refusing(kind)) {
+            EXPECT_GT(refused_for_state, 0);
+        }
         const int index = find_player_by_address(&joiner.address());
         ASSERT_GT(index, 0);
         EXPECT_STREQ(Net_players[index].m_player->callsign, "Joiner");
+
+        // Until its connection opens, nobody but the one who decides has
+        // been sent its name, so no further join was taken under it.
+        for (int i = 0; i < members; ++i) {
+            EXPECT_FALSE(connected.heard(i, "joiner")) << "connected stranger " << i;
+        }
+        for (const std::string& name : connected.taken_names()) {
+            EXPECT_FALSE(multi_same_callsign(name.c_str(), "Joiner")) << "taken as " << name;
+        }
 
         // It connects, and in a mission its join runs to its ship.
         ASSERT_TRUE(connect(joiner.peer()));
@@ -1308,6 +1533,10 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
         }
         EXPECT_TRUE(MULTI_CONNECTED(np));
         EXPECT_STREQ(np.m_player->callsign, "Joiner");
+        // The joins that never opened their connections were told of nobody.
+        for (const char* name : {"joiner", "spy0", "spy1", "boss"}) {
+            EXPECT_FALSE(strangers.heard(name)) << name;
+        }
         if (HasFailure()) {
             return;
         }

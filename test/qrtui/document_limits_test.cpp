@@ -9,12 +9,18 @@
 #include "qrtui/DocumentParser.h"
 #include "qrtui/StyleLimits.h"
 
+#include "qrtui/lua_values.h"
+#include "scripting/scripting.h"
+
 #include "forked_process.h"
 #include "kest_testing.h"
 #include "thread_stack.h"
 
+#include <lua.hpp>
+
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -32,6 +38,14 @@ std::string repeated(const std::string& part, int count)
     }
     return text;
 }
+
+const std::string Elements_error =
+    "the document has more than " + std::to_string(DocumentParser::Max_elements) + " elements";
+const std::string Cells_error =
+    "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+    " cells";
+const std::string Text_error =
+    "the document's text has more than " + std::to_string(DocumentParser::Max_text_elements) + " words and blanks";
 
 // A style rule and an element that come before every cut.
 const std::string Before_rule = "#before{color:#010203}";
@@ -59,6 +73,8 @@ long status_kb(const char* field)
 
 struct Outcome {
     bool loaded = false;
+    long deepest = 0;
+    long elements = 0;
     // The element before the cut is there, and the rule before it applied.
     bool element_kept = false;
     bool rule_kept = false;
@@ -66,33 +82,27 @@ struct Outcome {
     std::string log;
 };
 
+void note_tree(qrtui::Document* document, Outcome& outcome);
+
 class RocketDocumentLimits : public QrtuiTest {
 protected:
-    // Loads the document (a file, so that it can include and import itself)
-    // in a child process, on the smallest thread stack, and shows a frame.
-    Outcome load_in_child(const std::string& url)
+    // Runs the work in a child process, on the smallest thread stack, and
+    // reports what it found.
+    Outcome in_child(const std::function<void(Outcome&)>& work)
     {
         kest::testing::ForkedMachine child;
-        const bool started = child.start([this, url](int report, int) {
+        const bool started = child.start([&work](int report, int) {
             const long start_kb = status_kb("VmRSS:");
             Outcome outcome;
             kest::testing::run_on_thread_stack(kest::testing::smallest_thread_stack(), [&] {
                 kest::testing::LogCapture capture;
-                qrtui::Document* document = m_engine.context().LoadDocument(url);
-                outcome.loaded = document != nullptr;
-                if (document != nullptr) {
-                    document->Show();
-                    m_engine.frame();
-                    const litehtml::element::ptr before = document->GetElementById("before");
-                    outcome.element_kept = before != nullptr;
-                    const char* colour = before ? before->get_style_property("color", false, nullptr) : nullptr;
-                    outcome.rule_kept = colour != nullptr && std::string(colour) == "#010203";
-                }
+                work(outcome);
                 outcome.log = capture.text();
             });
             kest::testing::write_pipe_line(report,
                 std::to_string(outcome.loaded) + " " + std::to_string(outcome.element_kept) + " " +
-                    std::to_string(outcome.rule_kept) + " " + std::to_string(status_kb("VmHWM:") - start_kb));
+                    std::to_string(outcome.rule_kept) + " " + std::to_string(status_kb("VmHWM:") - start_kb) + " " +
+                    std::to_string(outcome.deepest) + " " + std::to_string(outcome.elements));
             kest::testing::write_pipe_line(report, outcome.log);
             _exit(0);
         });
@@ -105,7 +115,7 @@ protected:
         int loaded = 0;
         int element_kept = 0;
         int rule_kept = 0;
-        first >> loaded >> element_kept >> rule_kept >> outcome.growth_kb;
+        first >> loaded >> element_kept >> rule_kept >> outcome.growth_kb >> outcome.deepest >> outcome.elements;
         outcome.loaded = loaded != 0;
         outcome.element_kept = element_kept != 0;
         outcome.rule_kept = rule_kept != 0;
@@ -114,7 +124,45 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
         return outcome;
     }
+
+    // Loads the document (a file, so that it can include and import itself)
+    // in a child process, on the smallest thread stack, and shows a frame.
+    Outcome load_in_child(const std::string& url)
+    {
+        return in_child([this, url](Outcome& outcome) {
+            qrtui::Document* document = m_engine.context().LoadDocument(url);
+            outcome.loaded = document != nullptr;
+            if (document != nullptr) {
+                document->Show();
+                m_engine.frame();
+                note_tree(document, outcome);
+            }
+        });
+    }
 };
+
+// The tree litehtml built: its depth (the html element at 1) and elements;
+// whether the element before every cut is there, with the rule before it.
+void note_tree(qrtui::Document* document, Outcome& outcome)
+{
+    const litehtml::element::ptr before = document->GetElementById("before");
+    outcome.element_kept = before != nullptr;
+    const char* colour = before ? before->get_style_property("color", false, nullptr) : nullptr;
+    outcome.rule_kept = colour != nullptr && std::string(colour) == "#010203";
+    std::vector<std::pair<litehtml::element::ptr, long>> pending {{document->GetRootElement(), 1}};
+    while (!pending.empty()) {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        if (element->get_tagName()[0] == '\0') {
+            continue;
+        }
+        ++outcome.elements;
+        outcome.deepest = std::max(outcome.deepest, depth);
+        for (std::size_t i = 0; i < element->get_children_count(); ++i) {
+            pending.emplace_back(element->get_child(static_cast<int>(i)), depth + 1);
+        }
+    }
+}
 
 // Replaces every "{name}" in the text.
 std::string with(std::string text, const std::string& name, const std::string& value)
@@ -165,6 +213,9 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {"the rules take more styling work than a document may"}},
         {"60,000 rules over 2,000 elements",
             Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
+            {"the style sheet is larger than 128 KiB"}},
+        {"12,000 rules that match 4,000 elements",
+            Before_element + style + repeated("p{color:red}", 10000) + "</style>" + repeated("<p></p>", 4000), {},
             {"the rules take more styling work than a document may"}},
         {"a rule of 12,000 property names over 2,000 elements",
             [] {
@@ -181,12 +232,13 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {"var() is not supported"}},
         {"a 432 kB document that includes itself",
             Before_element + style + "</style>" + repeated("<p>x</p>", 53500) + "<include src='{self}'/>", {},
-            {"the document has more than 4096 elements"}},
+            {Elements_error}},
         {"90,000 misnested formatting tags", Before_element + style + "</style>" + repeated("<i><p></i>", 90000) + "x",
-            {}, {"elements nested too deeply", "the document has more than 4096 elements"}},
-        {"a cell spanning 3,000,000 columns",
-            Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr><tr><td>y</td></tr></table>",
-            {}, {"the document's tables have more than 1048576 cells"}},
+            {}, {Elements_error}},
+        {"a cell spanning 3,000,000 columns, and 3,000 rows",
+            Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr>" +
+                repeated("<tr><td>y</td></tr>", 3000) + "</table>",
+            {}, {Cells_error}},
         {"a start tag of 50,000 attributes",
             [&style] {
                 std::string attributes;
@@ -195,7 +247,7 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
                 }
                 return Before_element + style + "</style><p" + attributes + ">x</p>";
             }(),
-            {}, {"'p' has more than 64 attributes"}},
+            {}, {"a tag has more than 256 attributes"}},
     };
     auto name = [](std::size_t i, const std::string& value) {
         return with(with(with(value, "self", "data/interface/markup/case" + std::to_string(i) + ".rml"), "a",
@@ -272,14 +324,16 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
             },
             "the style sheet is larger than 128 KiB"},
         {"elements", DocumentParser::Max_elements,
-            [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 2) + after; },
-            "the document has more than 4096 elements"},
+            // html, head, style, body and p with the b elements.
+            [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 5) + after; },
+            Elements_error.c_str()},
         {"words and blanks", static_cast<int>(DocumentParser::Max_text_elements),
+            // The rule is one word.
             [&](int n) {
-                return "<style>" + rule + "</style>" + repeated("x ", n / 2) + std::string(n % 2, 'x') +
+                return "<style>" + rule + "</style>" + repeated("x ", (n - 1) / 2) + std::string((n - 1) % 2, 'x') +
                     "<p id='after'></p>";
             },
-            "the document's text has more than 65536 words and blanks"},
+            Text_error.c_str()},
         {"attributes", static_cast<int>(DocumentParser::Max_attributes),
             [&](int n) {
                 return "<style>" + rule + "</style><p " + numbered("a", n - 1, " ") + " id='after'>after</p>";
@@ -292,17 +346,21 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
             },
             "'p' has more than 16 class names"},
         {"table cells", static_cast<int>(StyleLimits::Max_table_cells),
+            // 512 rows as wide as the first; one more cell there passes it.
             [&](int n) {
-                return "<style>" + rule + "</style><table><tr><td colspan='" + std::to_string(n) +
-                    "'>x</td></tr></table>" + after;
+                return "<style>" + rule + "</style><table><tr><td colspan='512'>x</td>" +
+                    (n > static_cast<int>(StyleLimits::Max_table_cells) ? "<td>z</td>" : "") + "</tr>" +
+                    repeated("<tr><td>y</td></tr>", 511) + "</table>" + after;
             },
-            "the document's tables have more than 1048576 cells"},
+            Cells_error.c_str()},
         {"the size of a document", static_cast<int>(DocumentParser::Max_document_size),
             [&](int n) {
                 // Ends with the start tag: one byte more cuts its '>'.
                 const std::string head = "<style>" + rule + "</style><!--";
                 const std::string tag = "<p id='after'>";
-                return head + std::string(static_cast<std::size_t>(n) - head.size() - 3 - tag.size(), '-') + "-->" +
+                // Blanks: every extra dash of a comment is an error the HTML
+                // parser records.
+                return head + std::string(static_cast<std::size_t>(n) - head.size() - 3 - tag.size(), ' ') + "-->" +
                     tag;
             },
             "the document is larger than 1024 KiB"},
@@ -389,7 +447,8 @@ TEST_F(RocketDocumentLimits, ImportsStayWithinTheDocumentsCountAndSize)
     for (int i = 0; i < 40; ++i) {
         EXPECT_EQ(colour_of(document, "e" + std::to_string(i)), i < StyleLimits::Max_imports ? "#0000ff" : "") << i;
     }
-    EXPECT_EQ(count_of(log, "is past the 32 imports of a document"), 8) << log;
+    // One error for the document's refused imports.
+    EXPECT_EQ(count_of(log, "is past the 32 imports of a document"), 1) << log;
     EXPECT_EQ(count_of(log, "Style sheet data/interface/css/e32.rcss is past"), 1) << log;
     m_engine.context().UnloadDocument(document);
 
@@ -438,7 +497,7 @@ TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
 
     {
         kest::testing::LogCapture capture;
-        document->SetInnerRml(target, repeated("<i></i>", 5000));
+        document->SetInnerRml(target, repeated("<i></i>", DocumentParser::Max_elements));
         log = capture.text();
     }
     std::size_t elements = 0;
@@ -446,14 +505,16 @@ TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
         elements += element->get_tagName()[0] != '\0' ? 1 : 0;
     }
     EXPECT_LE(elements, static_cast<std::size_t>(DocumentParser::Max_elements));
-    EXPECT_EQ(count_of(log, "the document has more than 4096 elements"), 1) << log;
+    EXPECT_EQ(count_of(log, Elements_error), 1) << log;
 
     {
         kest::testing::LogCapture capture;
         document->SetAttribute(target, "style", "--a:var(--a);color:var(--a)");
         document->SetAttribute(target, "class", repeated("c ", 40));
+        document->SetAttribute(target, "colspan", "-100000000");
         log = capture.text();
     }
+    EXPECT_EQ(std::string(target->get_attr("colspan", "")), "1");
     EXPECT_EQ(std::string(target->get_attr("style", "")).find("var("), std::string::npos);
     EXPECT_EQ(std::string(target->get_attr("class", "")), repeated("c ", 16).substr(0, 31));
     EXPECT_EQ(count_of(log, "var() is not supported"), 1) << log;
@@ -461,6 +522,258 @@ TEST_F(RocketDocumentLimits, MarkupAndStylesSetLaterKeepTheBounds)
     qrtui::enableInput(&m_engine.context());
     qrtui::onMouseMotion(motion_event(2, 2));
     m_engine.frame();
+}
+
+} // namespace
+
+namespace {
+
+// Markup the HTML parser reads otherwise than a guess at it would: each form
+// hides 20,000 nested elements (or makes that many of its own) from a reader
+// that is not the parser. As a document, as markup set into an element
+// later, and as markup a script sets, each loads on the smallest thread
+// stack in bounded memory with what comes before its cut, and the tree
+// litehtml builds keeps the bounds.
+struct Form {
+    const char* what;
+    std::string markup;
+};
+
+std::vector<Form> hidden_forms()
+{
+    const std::string spans = repeated("<span>", 20000) + "x";
+    std::string reopened;
+    std::string reopened_tables;
+    for (int i = 0; i < 1365; ++i) {
+        reopened += "<div><b id=" + std::to_string(i) + "><object></b></object></div>";
+        reopened_tables += "<p><i class=c" + std::to_string(i) + "><table></i></table></p>";
+    }
+    return {
+        {"a comment the parser ends at once", "<!-->" + spans},
+        {"a comment of one dash", "<!--->" + spans},
+        {"a comment ended by --!>", "<!-- a --!>" + spans},
+        {"a script tag in a text area", "<textarea><script></textarea>" + spans},
+        {"a comment opener in a title", "<title><!--</title>" + spans},
+        {"a style element written as empty", "<style/>" + spans},
+        {"a style element after an ended comment",
+            "<!--><style>" + repeated("@media all{", 6000) + "p{}" + repeated("}", 6000) + "</style>" + spans},
+        {"a style end tag without its >", "<style>p{}</style!{}" + spans},
+        {"foreign content in a style element", "<svg><style>" + repeated("<g>", 40000) + "</style></svg>"},
+        {"a vertical tab before a quoted value", "<p title\v='x>" + spans + "'>y</p>"},
+        {"object elements the end tags cannot close", repeated("<div><object></div></object>", 2000)},
+        {"formatting elements reopened in every block", reopened},
+        {"formatting elements reopened around tables", reopened_tables},
+        {"200,000 end tags that make paragraphs", "x" + repeated("</p>", 200000)},
+        {"340,000 CJK characters", "<p>" + repeated("\xe4\xb8\x80", 340000) + "</p>"},
+        {"200,000 blanks written as references", "<p>" + repeated("&#32;", 200000) + "</p>"},
+        {"text under a deep stack with a formatting element", repeated("<span>", 20000) + "<b>" +
+                                                                   std::string(400000, 'x')},
+        {"end tags under a deep stack", repeated("<span>", 40000) + repeated("</div>", 100000)},
+        {"a variable named through a reference", "<p style='--a:var&#40;--a);color:var&#40;--a)'>x</p>"},
+        {"a span written as a reference",
+            "<table><tr><td colspan='&#51;000000'>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>"},
+        {"a span written twice",
+            "<table><tr><td colspan=3000000 colspan=1>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) +
+                "</table>"},
+        {"spans outside the table",
+            "<table><tr><td colspan='-100000000'>x</td><td rowspan='-100000000'>y</td><td rowspan=2>z</td></tr>"
+            "<tr><td>a</td></tr><tr><td rowspan='2147483647'>b</td></tr></table>"},
+        {"class names split by references, and a second class",
+            "<p class='" + repeated("c&#32;", 40) + "' class='" + repeated("d ", 40) + "'>x</p>"},
+    };
+}
+
+void expect_within_bounds(const Outcome& outcome)
+{
+    EXPECT_LE(outcome.deepest, DocumentParser::Max_nesting + 2);
+    EXPECT_LE(outcome.elements, DocumentParser::Max_elements + 3);
+    EXPECT_GE(outcome.growth_kb, 0);
+    EXPECT_LT(outcome.growth_kb, Memory_bound_kb);
+    // One error a bound.
+    for (std::size_t at = outcome.log.find("libRocket error"); at != std::string::npos;
+         at = outcome.log.find("libRocket error", at + 1)) {
+        const std::size_t colon = outcome.log.find(": ", outcome.log.find(':', at + 20) + 1);
+        const std::string message = outcome.log.substr(colon + 2, 40);
+        EXPECT_EQ(count_of(outcome.log, message), 1) << message << "\n" << outcome.log.substr(0, 2000);
+    }
+}
+
+TEST_F(RocketDocumentLimits, FormsThatHideElementsFromAGuessAreBoundedAsTheParserReadsThem)
+{
+    // Files that end inside a value, a tag and a comment, for what includes
+    // them to go on in.
+    put("data/interface/markup/open-value.rml", "<p title='");
+    put("data/interface/markup/open-quoted.rml", "<p title='x>" + repeated("<div>", 1000));
+    put("data/interface/markup/open-tag.rml", "<b ");
+    put("data/interface/markup/open-comment.rml", "<!-- ");
+    std::vector<Form> forms = hidden_forms();
+    for (const char* open : {"value", "tag", "comment"}) {
+        forms.push_back({open, "<include src='data/interface/markup/open-" + std::string(open) + ".rml'/><b title='" +
+                                   repeated("<span>", 20000) + "'>x"});
+    }
+    forms.push_back({"a file that ends in a value included twice",
+        "<include src='data/interface/markup/open-quoted.rml'/><include src='data/interface/markup/open-quoted.rml'/>" +
+            std::string(5000, ' ')});
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        put("data/interface/markup/form" + std::to_string(i) + ".rml",
+            Before_element + "<style>" + Before_rule + "</style>" + forms[i].markup);
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        SCOPED_TRACE(forms[i].what);
+        const Outcome outcome = load_in_child("data/interface/markup/form" + std::to_string(i) + ".rml");
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_TRUE(outcome.element_kept);
+        EXPECT_TRUE(outcome.rule_kept);
+        expect_within_bounds(outcome);
+    }
+}
+
+TEST_F(RocketDocumentLimits, TheFormsSetLaterIntoAnElementAreBoundedToo)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    const std::string page = "<html><body>" + Before_element + "<style>" + Before_rule +
+                             "</style><div><div id='target'>old</div></div></body></html>";
+    for (const bool by_script : {false, true}) {
+        for (const Form& form : hidden_forms()) {
+            SCOPED_TRACE(std::string(form.what) + (by_script ? " (inner_rml)" : " (SetInnerRml)"));
+            const Outcome outcome = in_child([&](Outcome& out) {
+                qrtui::Document* document = m_engine.context().LoadDocumentFromMemory(page);
+                out.loaded = document != nullptr;
+                if (document == nullptr) {
+                    return;
+                }
+                document->Show();
+                litehtml::element* target = document->GetElementById("target").get();
+                if (by_script) {
+                    lua_State* L = The_script_state.get_lua_state();
+                    qrtui::pushElement(L, target);
+                    lua_setglobal(L, "target");
+                    lua_pushlstring(L, form.markup.data(), form.markup.size());
+                    lua_setglobal(L, "markup");
+                    EXPECT_EQ(luaL_dostring(L, "target.inner_rml = markup"), 0);
+                } else {
+                    document->SetInnerRml(target, form.markup);
+                }
+                m_engine.frame();
+                note_tree(document, out);
+            });
+            EXPECT_TRUE(outcome.loaded);
+            EXPECT_TRUE(outcome.element_kept);
+            EXPECT_TRUE(outcome.rule_kept);
+            expect_within_bounds(outcome);
+        }
+    }
+}
+
+// Interface documents as a mod writes them, at the sizes they reach:
+// credits pages, tech-room lists, campaign tables, briefings and CJK pages
+// under sheets of ordinary rules (descendant, class, :hover, :first-child,
+// +, >), made by a generator of many shapes, load whole: every element is
+// there and every rule applies, with no error logged.
+TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::mt19937 random(20250520);
+    auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    auto words = [&](int count) {
+        static const char* const Words[] = {"the", "fleet", "jumps", "to", "a", "nebula", "where", "pilots",
+            "escort", "freighters", "past", "mines", "and", "turrets"};
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += std::string(i > 0 ? " " : "") + Words[pick(0, 13)];
+        }
+        return text;
+    };
+    // A sheet of about the size asked for, whose last rule marks the
+    // element that closes the document.
+    auto sheet = [&](std::size_t size) {
+        static const char* const Selectors[] = {"body div.entry", ".list li a", "a:hover", "tr:first-child td",
+            "p + p", ".table > tr > td", "h1", ".credits .name", "li:first-child", "div > span.role", "td b",
+            ".briefing p:hover", "ul li + li", "#main .entry span"};
+        std::string text;
+        int n = 0;
+        while (text.size() < size) {
+            text += std::string(Selectors[pick(0, 13)]) + ".s" + std::to_string(n++) +
+                    " { color: #405060; margin: 2px 4px; padding: 1px; }\n";
+        }
+        return text + "#end { color: #010203; }\n";
+    };
+    auto indent = [&](int depth) { return "\n" + std::string(static_cast<std::size_t>(depth) * 4, ' '); };
+    struct Made {
+        const char* what;
+        std::string body;
+    };
+    auto credits = [&](int entries) {
+        std::string body = "<div class='credits' id='main'>";
+        for (int i = 0; i < entries; ++i) {
+            body += indent(2) + "<div class='entry'><span class='role'>" + words(pick(1, 3)) +
+                    "</span> <span class='name'>" + words(2) + "</span></div>";
+        }
+        return body + indent(1) + "</div>";
+    };
+    auto tech = [&](int ships) {
+        std::string body = "<ul class='list'>";
+        for (int i = 0; i < ships; ++i) {
+            body += indent(2) + "<li><a href='#s" + std::to_string(i) + "'><img src='data/interface/none.png'/> <b>" +
+                    words(2) + "</b></a> <span>" + words(pick(2, 6)) + "</span></li>";
+        }
+        return body + indent(1) + "</ul>";
+    };
+    auto table = [&](int rows, int columns) {
+        std::string body = "<table class='table'>";
+        for (int r = 0; r < rows; ++r) {
+            body += indent(2) + "<tr>";
+            for (int c = 0; c < columns; ++c) {
+                body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
+            }
+            body += "</tr>";
+        }
+        return body + indent(1) + "</table>";
+    };
+    auto briefing = [&](int paragraphs, int length) {
+        std::string body = "<div class='briefing'><h1>" + words(3) + "</h1>";
+        for (int i = 0; i < paragraphs; ++i) {
+            body += indent(2) + "<p>" + words(length) + "</p>";
+        }
+        return body + "</div>";
+    };
+    auto cjk = [&](int characters) {
+        std::string body = "<div class='briefing'>";
+        for (int i = 0; i < characters; i += 100) {
+            body += "<p>";
+            for (int c = 0; c < 100; ++c) {
+                body += "\xe4\xb8" + std::string(1, static_cast<char>(0x80 + pick(0, 63)));
+            }
+            body += "</p>";
+        }
+        return body + "</div>";
+    };
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<Made> made = {
+            {"a credits page", credits(pick(1500, 2000))},
+            {"a tech-room list", tech(pick(300, 400))},
+            {"a campaign table", table(100, 6)},
+            {"a briefing", briefing(80, 200)},
+            {"a CJK page", cjk(pick(2000, 6000))},
+        };
+        const Made& document = made[static_cast<std::size_t>(round) % made.size()];
+        SCOPED_TRACE(std::string(document.what) + " " + std::to_string(round));
+        const std::string text = "<html><head><style>" + sheet(static_cast<std::size_t>(pick(3, 40)) * 1024) +
+                                 "</style></head><body>" + document.body + "<p id='end'>end</p></body></html>";
+        std::string log;
+        qrtui::Document* shown = nullptr;
+        {
+            kest::testing::LogCapture capture;
+            shown = m_engine.show_text(text);
+            log = capture.text();
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(count_of(log, "libRocket error"), 0) << log.substr(0, 2000);
+        EXPECT_EQ(colour_of(shown, "end"), "#010203");
+        m_engine.frame();
+        m_engine.context().UnloadDocument(shown);
+    }
 }
 
 } // namespace

@@ -356,10 +356,11 @@ TEST_F(RocketLimits, ElementsNestAtMost128Deep)
         log = capture.text();
     }
     ASSERT_NE(document, nullptr);
-    // html and body are two of the 128.
+    // html and body are two of the 128; the document is cut at the first
+    // element past them.
     EXPECT_EQ(document->GetRootElement()->select_all(".n").size(), 126u);
-    EXPECT_NE(document->GetElementById("after"), nullptr);
-    EXPECT_EQ(count_of(log, "elements nested too deeply; 'div' and the elements below it are left out"), 1) << log;
+    EXPECT_EQ(document->GetElementById("after"), nullptr);
+    EXPECT_EQ(count_of(log, "elements nested too deeply (more than 128); what follows is left out"), 1) << log;
     m_engine.frame();
 }
 

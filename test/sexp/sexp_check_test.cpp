@@ -1,4 +1,5 @@
 #include "sexp_mission_fixture.h"
+#include "small_stack.h"
 #include "work_time.h"
 
 #include "sexp/sexp_check.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -283,11 +285,75 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
     EXPECT_EQ(bad, "Nobody");
 }
 
+// The count rule alone, which a formula passes before anything evaluates it:
+// the first call the check would find with a number of arguments its operator
+// does not take, or none; an operator the table lacks is the whole check's.
+TEST_F(SexpCheck, TheFirstCallOfABadArgumentCountIsFoundWithoutTheMission)
+{
+    const struct {
+        const char* formula;
+        const char* bad; // the operator of the call found, empty for none
+    } cases[] = {
+        {"( when ( true ) ( do-nothing ) )", ""},
+        {"( has-time-elapsed )", "has-time-elapsed"},
+        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed"},
+        {"( and ( true ) ( not ) ( has-time-elapsed ) )", "not"},
+        {"( and ( has-time-elapsed 1 2 ) ( true ) )", "has-time-elapsed"},
+        {"( when ( true ) ( send-message-list \"Alpha 1\" \"High\" \"Hello\" ) )", "send-message-list"},
+        {"( and ( true ) ( no-such-operator ) )", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Kest_running = true;
+        const int root = read(c.formula);
+        ASSERT_GE(root, 0);
+        const int bad = sexp_first_bad_count_call(root);
+        EXPECT_EQ(bad >= 0 ? std::string(Sexp_nodes[bad].text) : std::string(), c.bad);
+        if (bad >= 0) {
+            int bad_node = -1;
+            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
+            EXPECT_EQ(bad_node, bad);
+        }
+    }
+}
+
+// The checker goes down a formula of any depth without a call per level (a
+// formula the editor built deeper than a file holds once ended the editor in
+// the error check): a hundred thousand levels of calls on the smallest stack
+// a thread of the program gets pass, and a fault at the deepest is found
+// there, and the formula after it is checked as it was before.
+TEST_F(SexpCheck, AFormulaOfAnyDepthIsCheckedOnTheSmallestStack)
+{
+    // The innermost call inside levels - 1 calls of "not".
+    auto nested = [](int levels, const char* innermost) {
+        int atom = sexp_node_alloc(innermost, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+        const int deepest = atom;
+        for (int i = 1; i < levels; ++i) {
+            const int list = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, atom, -1);
+            atom = sexp_node_alloc("not", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, list);
+        }
+        return std::make_pair(atom, deepest);
+    };
+    const int levels = 100000;
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+        const auto sound = nested(levels, "true");
+        int bad_node = -1;
+        EXPECT_EQ(sexp_validate_tree(sound.first, SEXP_RET_BOOL, &bad_node), 0);
+        const auto missing = nested(levels, "has-time-elapsed");
+        EXPECT_EQ(sexp_validate_tree(missing.first, SEXP_RET_BOOL, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
+        EXPECT_EQ(bad_node, missing.second);
+        EXPECT_EQ(sexp_first_bad_count_call(missing.first), missing.second);
+        EXPECT_EQ(sexp_first_bad_count_call(sound.first), -1);
+        EXPECT_EQ(sexp_validate_tree(sound.first, SEXP_RET_BOOL, &bad_node), 0);
+    }));
+}
+
 // The docker of a goal call is the receiver of the call around it, which the
 // checker knows as it goes down the formula: a list of goal calls ten times
 // as long takes about ten times the thread's processor time to check (the
-// margin allowed is thirty). Looked up in the pool instead, each call's docker cost a search of
-// the pool for every call before it.
+// margin allowed is thirty). Looked up in the pool instead, each call's docker
+// cost a search of the pool for every call before it; at these sizes even a
+// walk from the first argument to each (a few steps along a list) fails.
 TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
 {
     auto least_time = [&](int count) {
@@ -309,11 +375,11 @@ TEST_F(SexpCheck, ALongListOfGoalCallsIsCheckedInTimeThatGrowsWithIt)
         sexp_nodes_reinit();
         return least;
     };
-    const auto short_took = least_time(200);
-    const auto long_took = least_time(2000);
+    const auto short_took = least_time(1000);
+    const auto long_took = least_time(10000);
     EXPECT_LT(long_took, 30 * short_took)
-        << std::chrono::duration_cast<std::chrono::microseconds>(short_took).count() << " us for 200 calls, "
-        << std::chrono::duration_cast<std::chrono::microseconds>(long_took).count() << " us for 2000";
+        << std::chrono::duration_cast<std::chrono::microseconds>(short_took).count() << " us for 1000 calls, "
+        << std::chrono::duration_cast<std::chrono::microseconds>(long_took).count() << " us for 10000";
 }
 
 TEST_F(SexpCheck, NameListsOfOtherModules)

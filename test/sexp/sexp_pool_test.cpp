@@ -275,9 +275,11 @@ TEST_F(SexpPool, LongFormulasAreFreedFasterThanTheyAreRead)
 // ten times as long (work that grows with the square takes a hundred times).
 // Both sizes run in the same test, so the speed of the machine cancels, in
 // the thread's processor time, which the machine's load does not stretch; the
-// margin allowed is thirty times. Each kind of element takes its own way
-// through the reader (atoms, bare operators, the shared "true", nested lists,
-// the one rewrite of an older form, texts the game translates).
+// margin allowed is thirty times, and at these sizes even a cheap step over
+// every node for each (a count over a list of their indices) fails every row.
+// Each kind of element takes its own way through the reader (atoms, bare
+// operators, the shared "true", nested lists, the one rewrite of an older
+// form, texts the game translates).
 TEST_F(SexpPool, FormulasGoThroughEveryStepInTimeThatGrowsWithTheirLength)
 {
     struct kind_case {

@@ -31,6 +31,9 @@ class Viewport;
 namespace mvo {
 namespace kest {
 
+class LoadNames;
+class ReadLines;
+
 // A team's or ship class's shield setting (Editor::Shield_sys_teams,
 // Editor::Shield_sys_types).
 enum ShieldSystemState {
@@ -224,7 +227,9 @@ public slots:
     void update();
 
     // Load fix-ups, run by loadMission: wing members take their wing's
-    // names, and each team's loadout gets what its starting wings carry.
+    // names (a member keeps its own when something else in the mission
+    // holds that name, with a warning), and each team's loadout gets what
+    // its starting wings carry.
     void nameWingMembers();
     void fixTeamLoadouts();
     // Ships keep their alternate class names and callsigns as text.
@@ -241,6 +246,18 @@ public slots:
 private:
     // The ship and every reference to it take the name.
     void renameShipReferences(int ship, const char* name);
+    // The names the load gives (Editor_loadnames.cpp), each by the rule of
+    // LoadNames, with a warning naming its line and both names: a wing
+    // name the file cannot keep is mended to a free one, the members are
+    // named after their wings, and a member's name that its wing's list
+    // cannot keep is mended to a free one. The ship or wing takes the name
+    // and every reference to it follows; a ship also takes the display name
+    // the reader gives that name.
+    void mendWingName(LoadNames& names, const ReadLines& lines, int wing);
+    void nameWingMembers(LoadNames& names, const ReadLines& lines);
+    void mendWingListNames(LoadNames& names, const ReadLines& lines);
+    void nameShipAtLoad(LoadNames& names, int ship, const std::string& name);
+    void nameWingAtLoad(LoadNames& names, int wing, const std::string& name);
     // The provider of the active view, else of the first view with one.
     IDialogProvider* dialogProvider() const;
     int deleteWingChecked(int wing, bool keepShips, bool askReferences);

@@ -4,6 +4,7 @@
 // every mission that opens can be saved. The shared reader is left as it is:
 // the game reads the file itself, not the editor's copy.
 #include "mission/Editor.h"
+#include "mission/Editor_load_p.h"
 
 #include "mission/missionsave.h"
 #include "mission/util.h"
@@ -41,71 +42,6 @@ namespace mvo {
 namespace kest {
 
 namespace {
-
-// The lines of the text the mission was read from, as the load's warnings
-// name them.
-class read_lines {
-public:
-    read_lines() : m_text(Parse_text_raw != nullptr ? Parse_text_raw : "") {}
-
-    // The number (from 1) of the first line from line `from` on that begins
-    // (after blanks) with token, without regard to case, and holds value
-    // after it; 0 when there is none.
-    int find(const char* token, const char* value, int from = 1) const
-    {
-        const std::size_t token_length = std::strlen(token);
-        int number = 1;
-        for (const char* line = m_text; *line != '\0'; ++number) {
-            const char* end = std::strchr(line, '\n');
-            const std::string text(line, end != nullptr ? end : line + std::strlen(line));
-            const std::size_t start = text.find_first_not_of(" \t");
-            if (number >= from && start != std::string::npos &&
-                strnicmp_ascii(text.c_str() + start, token, token_length) == 0 &&
-                text.find(value, start + token_length) != std::string::npos) {
-                return number;
-            }
-            if (end == nullptr) {
-                break;
-            }
-            line = end + 1;
-        }
-        return 0;
-    }
-
-    // "Line n: " for a line found, else nothing.
-    static std::string prefix(int line) { return line > 0 ? "Line " + std::to_string(line) + ": " : std::string(); }
-
-private:
-    const char* m_text;
-};
-
-// The lines of an object's entry, from its "$Name:" line (after the section
-// token when one is given). Each lookup reads the whole text: the entry is
-// found only once a warning names a line of it.
-class entry_lines
-{
-public:
-    entry_lines(const read_lines& lines, const char* name, const char* section = nullptr)
-        : m_lines(lines), m_name(name), m_section(section)
-    {
-    }
-
-    // "Line n: " for the first line of the entry that begins with token,
-    // else nothing.
-    std::string prefix(const char* token)
-    {
-        if (m_start < 0) {
-            m_start = m_lines.find("$Name:", m_name, m_section != nullptr ? m_lines.find(m_section, "") : 1);
-        }
-        return read_lines::prefix(m_start > 0 ? m_lines.find(token, "", m_start) : 0);
-    }
-
-private:
-    const read_lines& m_lines;
-    const char* m_name;
-    const char* m_section;
-    int m_start = -1;
-};
 
 // The forms a value is written in, each with the writer's rule.
 enum class form { Name, Quoted, Line, Text };
@@ -156,7 +92,7 @@ keeper keeper_of(form kind)
 // Mends one value in place to what keep makes of it, with a warning when
 // that differs. what names the value and its object in the warning; token
 // is the token of the line the value followed.
-void mend_value(const read_lines& lines, const char* token, const std::string& what,
+void mend_value(const ReadLines& lines, const char* token, const std::string& what,
                 const std::function<std::string()>& get, const std::function<void(const std::string&)>& set,
                 const keeper& keep)
 {
@@ -169,11 +105,11 @@ void mend_value(const read_lines& lines, const char* token, const std::string& w
     report_warning(LOCATION,
                    "%s%s \"%s\" holds what a mission file cannot keep there; the editor keeps it as \"%s\", and a save "
                    "writes that.",
-                   read_lines::prefix(lines.find(token, value.c_str())).c_str(), what.c_str(), value.c_str(),
+                   ReadLines::prefix(lines.find(token, value.c_str())).c_str(), what.c_str(), value.c_str(),
                    kept.c_str());
 }
 
-void mend_field(const read_lines& lines, form kind, const char* token, const std::string& what, char* field,
+void mend_field(const ReadLines& lines, form kind, const char* token, const std::string& what, char* field,
                 std::size_t size)
 {
     mend_value(
@@ -181,47 +117,35 @@ void mend_field(const read_lines& lines, form kind, const char* token, const std
         [field, size](const std::string& kept) { string_copy_cut(field, size, kept.c_str()); }, keeper_of(kind));
 }
 
-void mend_string(const read_lines& lines, form kind, const char* token, const std::string& what, std::string& field)
+void mend_string(const ReadLines& lines, form kind, const char* token, const std::string& what, std::string& field)
 {
     mend_value(
         lines, token, what, [&field] { return field; }, [&field](const std::string& kept) { field = kept; },
         keeper_of(kind));
 }
 
-// A name written both raw on its line and in quotes in a list: mended for
-// both at once, quotes first, as taking them out may leave blanks at the
-// ends.
 template <std::size_t N>
-void mend_quoted_name(const read_lines& lines, const char* token, const std::string& what, char (&field)[N])
-{
-    mend_value(
-        lines, token, what, [&field] { return std::string(field); },
-        [&field](const std::string& kept) { string_copy_cut(field, N, kept.c_str()); },
-        [](const std::string& value) { return file_kept_name(file_kept_quoted(value.c_str()).c_str()); });
-}
-
-template <std::size_t N>
-void mend_field(const read_lines& lines, form kind, const char* token, const std::string& what, char (&field)[N])
+void mend_field(const ReadLines& lines, form kind, const char* token, const std::string& what, char (&field)[N])
 {
     mend_field(lines, kind, token, what, field, N);
 }
 
 // A name of a table entry the reader looked up: when the file cannot keep
 // it, it named no entry either, and it is dropped (the reader's "none").
-void drop_field(const read_lines& lines, const char* token, const std::string& what, char* field)
+void drop_field(const ReadLines& lines, const char* token, const std::string& what, char* field)
 {
     if (field[0] == '\0' || file_keeps_name(field)) {
         return;
     }
     report_warning(LOCATION,
                    "%s%s \"%s\" holds what a mission file cannot keep there and names nothing; the editor drops it.",
-                   read_lines::prefix(lines.find(token, field)).c_str(), what.c_str(), field);
+                   ReadLines::prefix(lines.find(token, field)).c_str(), what.c_str(), field);
     field[0] = '\0';
 }
 
 // The file names of the mission record, the nebula, the backgrounds and the
 // music, none of which a dialog changes.
-void mend_mission_values(const read_lines& lines)
+void mend_mission_values(const ReadLines& lines)
 {
     mend_field(lines, form::Name, "$Created:", "The creation date", The_mission.created_on);
     mend_field(lines, form::Name, "+Storm:", "The nebula storm", Neb2_storm_name);
@@ -244,7 +168,7 @@ void mend_mission_values(const read_lines& lines)
 
 // A ship's or a wing's arrival and departure locations of no known name:
 // from and to hyperspace, with no distance or anchor.
-template <typename Record> void mend_locations(entry_lines& entry, const char* kind, const char* name, Record& record)
+template <typename Record> void mend_locations(EntryLines& entry, const char* kind, const char* name, Record& record)
 {
     if (record.arrival_location < 0 || record.arrival_location >= MAX_ARRIVAL_NAMES) {
         report_warning(LOCATION, "%sThe %s \"%s\" names no known arrival location; it arrives from hyperspace.",
@@ -263,13 +187,13 @@ template <typename Record> void mend_locations(entry_lines& entry, const char* k
 
 // Values the reader took as "none" for a name it did not know, where the
 // writer writes what it writes for none: the editor holds that value.
-void mend_unknown_entries(const read_lines& lines)
+void mend_unknown_entries(const ReadLines& lines)
 {
     mission_sound_environment& env = The_mission.sound_env;
     if (env.preset_id < 0 && (env.volume != 0.0f || env.damping != 0.0f || env.decay_time != 0.0f)) {
         report_warning(LOCATION,
                        "%sThe sound environment names no preset, so its volume, damping and decay time are dropped.",
-                       read_lines::prefix(lines.find("$Sound Environment:", "")).c_str());
+                       ReadLines::prefix(lines.find("$Sound Environment:", "")).c_str());
         env = mission_sound_environment();
     }
     for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
@@ -280,7 +204,7 @@ void mend_unknown_entries(const read_lines& lines)
                 brief_icon& icon = stage.icons[static_cast<std::size_t>(k)];
                 if (icon.ship_class < 0 && !Ship_info.empty()) {
                     report_warning(LOCATION, "%sA briefing icon of stage %d names no ship class; it takes %s.",
-                                   read_lines::prefix(lines.find("$class:", "")).c_str(), i + 1, Ship_info[0].name);
+                                   ReadLines::prefix(lines.find("$class:", "")).c_str(), i + 1, Ship_info[0].name);
                     icon.ship_class = 0;
                 }
             }
@@ -297,7 +221,7 @@ void mend_unknown_entries(const read_lines& lines)
         if (shipp.objnum < 0) {
             continue;
         }
-        entry_lines entry(lines, shipp.ship_name);
+        EntryLines entry(lines, shipp.ship_name);
         if (shipp.ai_index >= 0 &&
             (Ai_info[shipp.ai_index].mode < 0 || Ai_info[shipp.ai_index].mode >= MAX_AI_BEHAVIORS)) {
             report_warning(LOCATION, "%sThe ship \"%s\" names no known behaviour; it takes \"None\".",
@@ -313,7 +237,7 @@ void mend_unknown_entries(const read_lines& lines)
     }
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
-        entry_lines entry(lines, wg.name, "#Wings");
+        EntryLines entry(lines, wg.name, "#Wings");
         mend_locations(entry, "wing", wg.name, wg);
     }
     for (int i = 0; i < Num_reinforcements; ++i) {
@@ -327,7 +251,7 @@ void mend_unknown_entries(const read_lines& lines)
                           ? 1
                           : 0;
             report_warning(LOCATION, "%sThe reinforcement \"%s\" names no known type; it takes \"%s\".",
-                           read_lines::prefix(lines.find("$Name:", rf.name)).c_str(), rf.name,
+                           ReadLines::prefix(lines.find("$Name:", rf.name)).c_str(), rf.name,
                            rf.type == 1 ? "Repair/Rearm" : "Attack/Protect");
         }
     }
@@ -338,7 +262,7 @@ void mend_unknown_entries(const read_lines& lines)
 
 // Cutscenes, fiction viewer layouts and backgrounds, and the briefings of
 // every kind.
-void mend_story_values(const read_lines& lines)
+void mend_story_values(const ReadLines& lines)
 {
     for (mission_cutscene& scene : The_mission.cutscene_list) {
         mend_field(lines, form::Name, "$", "The cutscene", scene.movie_file);
@@ -386,7 +310,7 @@ void mend_story_values(const read_lines& lines)
 
 // Variables, the lists of alternate names and callsigns, cargo names and the
 // ships' values that no dialog changes.
-void mend_list_values(const read_lines& lines)
+void mend_list_values(const ReadLines& lines)
 {
     for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
         sexp_variable& var = Sexp_variables[i];
@@ -525,7 +449,7 @@ void mend_formulas()
 
 void Editor::mendReadValues()
 {
-    const read_lines lines;
+    const ReadLines lines;
     mend_mission_values(lines);
     mend_story_values(lines);
     mend_list_values(lines);
@@ -538,7 +462,7 @@ void Editor::mendReadValues()
         for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
             if (ptr->type == OBJ_START || ptr->flags[Object::Object_Flags::Player_ship]) {
                 report_warning(LOCATION, "%sThe start ship names no player start; the editor takes %s.",
-                               read_lines::prefix(lines.find("$Starting Shipname:", "")).c_str(),
+                               ReadLines::prefix(lines.find("$Starting Shipname:", "")).c_str(),
                                Ships[ptr->instance].ship_name);
                 Player_start_shipnum = ptr->instance;
                 break;
@@ -546,15 +470,16 @@ void Editor::mendReadValues()
         }
     }
 
-    // Wings: no dialog changes a wing's name, logo or leader. Their members
-    // are named after the wing, and their list holds the names in quotes.
+    // Wings: no dialog changes a wing's name, logo or leader. Their ships
+    // are named after the wing, and their list holds the names in quotes;
+    // every name given is one the mission holds nowhere else.
+    LoadNames names;
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
         // Found by the name as read, before it is mended.
         const std::string read_name = wg.name;
-        entry_lines entry(lines, read_name.c_str(), "#Wings");
-        // Quoted first: taking out the quotes may leave blanks at the ends.
-        mend_quoted_name(lines, "$Name:", "The wing name", wg.name);
+        EntryLines entry(lines, read_name.c_str(), "#Wings");
+        mendWingName(names, lines, w);
         mend_field(lines, form::Name, "+Squad Logo:", std::string("The squad logo of the wing \"") + wg.name + "\"",
                    wg.squad_logo_file);
         if (wg.wave_count > 0 && (wg.special_ship < 0 || wg.special_ship >= wg.wave_count)) {
@@ -566,24 +491,8 @@ void Editor::mendReadValues()
             wg.special_ship = 0;
         }
     }
-    nameWingMembers();
-    for (int w = 0; w < Num_wings; ++w) {
-        for (int k = 0; k < Wings[w].wave_count && k < MAX_SHIPS_PER_WING; ++k) {
-            const int shipnum = Wings[w].ship_index[k];
-            if (shipnum < 0 || shipnum >= MAX_SHIPS || file_keeps_quoted(Ships[shipnum].ship_name)) {
-                continue;
-            }
-            const std::string name = Ships[shipnum].ship_name;
-            const std::string kept = file_kept_quoted(name.c_str());
-            report_warning(
-                LOCATION,
-                "%sThe ship \"%s\" of the wing \"%s\" holds what the wing's list of ships cannot keep; the editor "
-                "names it \"%s\".",
-                read_lines::prefix(lines.find("$Name:", name.c_str())).c_str(), name.c_str(), Wings[w].name,
-                kept.c_str());
-            renameShipReferences(shipnum, kept.c_str());
-        }
-    }
+    nameWingMembers(names, lines);
+    mendWingListNames(names, lines);
 }
 
 } // namespace kest

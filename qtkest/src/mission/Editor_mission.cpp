@@ -454,32 +454,6 @@ bool Editor::loadMission(const std::string& filepath)
     return true;
 }
 
-void Editor::nameWingMembers()
-{
-    for (int w = 0; w < Num_wings; ++w) {
-        for (int k = std::min(Wings[w].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
-            const int objnum = Wing_objects[w][k];
-            if (objnum < 0 || objnum >= MAX_OBJECTS ||
-                (Objects[objnum].type != OBJ_SHIP && Objects[objnum].type != OBJ_START)) {
-                continue;
-            }
-            const int shipnum = Objects[objnum].instance;
-            const std::string member = wing_member_name(Wings[w].name, k + 1);
-            if (strcasecmp(member.c_str(), Ships[shipnum].ship_name) == 0) {
-                continue;
-            }
-            if (member.size() >= static_cast<std::size_t>(NAME_LENGTH)) {
-                report_warning(LOCATION,
-                    "Member %d of wing %s would be named %s, which is longer than %d characters; it keeps the name "
-                    "%s.",
-                    k + 1, Wings[w].name, member.c_str(), NAME_LENGTH - 1, Ships[shipnum].ship_name);
-                continue;
-            }
-            renameShipReferences(shipnum, member.c_str());
-        }
-    }
-}
-
 void Editor::takeShipNameIndices()
 {
     static bool altNameWarned = false;

@@ -1003,17 +1003,14 @@ int MissionWriter::saveGoals()
     write("\t\t;! %d total\n", Num_goals);
     for (int i = 0; i < Num_goals; ++i) {
         const mission_goal& goal = Mission_goals[i];
-        // A goal whose file named no type has none the file can hold: the
-        // save is refused rather than turned into an invalid primary goal.
+        // A goal whose file named no type keeps none, as the game keeps it:
+        // a word that names no type reads back as none.
         const int kind = goal.type & GOAL_TYPE_MASK;
         setSubject(goal.name[0] != '\0' ? save_named("goal", goal.name) : "goal #" + std::to_string(i + 1),
                    GoalsEditor);
-        if (goal.type < 0 || kind >= 3) {
-            return refuseSave("the goal has no type; choose Primary, Secondary or Bonus for it");
-        }
         require_either_token_editor("$Type:", "#Waypoints");
         placeRequired("$Type:", i == 0 ? 1 : 2);
-        write(" %s", type_names[kind]);
+        write(" %s", goal.type >= 0 && kind < 3 ? type_names[kind] : "Unknown");
         // The reader requires the name, an empty one too.
         placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
         writeName(goal.name);
@@ -1027,7 +1024,8 @@ int MissionWriter::saveGoals()
         }
         placeRequired("$Formula:", 1);
         write(" %s", formula.c_str());
-        if (goal.type & INVALID_GOAL) {
+        // No type holds the invalid mark already.
+        if (goal.type >= 0 && (goal.type & INVALID_GOAL)) {
             placeOptional("+Invalid", 1, "\n+Invalid", false, "$Type:");
         }
         if (goal.goal_flags & MGF_NO_MUSIC) {

@@ -223,7 +223,14 @@ private:
     // Closes the open editor windows of this window as their close buttons
     // do, each asking about its own work; false when one stays open.
     bool closeEditorWindows();
-    // Save As; true when the mission was saved.
+    // Before a save, the open editor windows hand over what they hold, down
+    // to a field still being typed into: a window that writes its work back
+    // as it goes (the ship and waypoint editors) does so now and stays; any
+    // other closes as its close button does, asking about its work. False
+    // when one stays open (its question was cancelled).
+    bool takeEditorWindowsWork();
+    // Save As, with what the editor windows hold; true when the mission was
+    // saved.
     bool saveMissionAs();
 
     QLabel* m_viewpointLabel = nullptr;

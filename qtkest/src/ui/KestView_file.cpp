@@ -4,6 +4,9 @@
 
 #include "ui_KestView.h"
 
+#include "ui/dialogs/ShipEditorDialog.h"
+#include "ui/dialogs/WaypointEditorDialog.h"
+
 #include "mission/Editor.h"
 #include "mission/missionsave.h"
 
@@ -118,8 +121,35 @@ void KestView::on_actionSave_As_triggered(bool)
     saveMissionAs();
 }
 
+bool KestView::takeEditorWindowsWork()
+{
+    for (QDialog* dialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!dialog->isVisible()) {
+            continue;
+        }
+        if (auto* ships = qobject_cast<dialogs::ShipEditorDialog*>(dialog)) {
+            ships->handOverEdits();
+            continue;
+        }
+        if (auto* paths = qobject_cast<dialogs::WaypointEditorDialog*>(dialog)) {
+            paths->handOverEdits();
+            continue;
+        }
+        dialog->close();
+        if (dialog->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KestView::saveMissionAs()
 {
+    // The file holds what the windows hold (after the question about
+    // unsaved work they are closed already).
+    if (!takeEditorWindowsWork()) {
+        return false;
+    }
     MissionWriter writer(_viewport, SaveFormat::Standard);
     const QString path = QFileDialog::getSaveFileName(this, tr("Save mission"), QString(), tr("MV2 missions (*.mv2)"));
     if (path.isEmpty()) {

@@ -21,6 +21,7 @@
 #include "window_on_editor.h"
 
 #include "kest_testing.h"
+#include "modal_script.h"
 #include "typing.h"
 #include "wait_until.h"
 
@@ -820,6 +821,67 @@ TEST_F(TypedFields, ANewOrAnotherMissionFirstTakesWhatTheWindowsHold)
         EXPECT_EQ(shownWindow != nullptr && shownWindow->isVisible(), !c.kept);
         if (shownWindow != nullptr && shownWindow->isVisible()) {
             shownWindow->reject();
+        }
+        dropClosedWindows();
+    }
+}
+
+// Save As writes what the open windows hold, down to a field still being
+// typed into, and the title then shows no unsaved work: a window that
+// writes its work back as it goes hands it over and stays open; a window
+// whose work waits for its OK asks as its close button does, and Cancel
+// there keeps the window and saves nothing.
+TEST_F(TypedFields, SaveAsFirstTakesWhatTheWindowsHold)
+{
+    struct Case {
+        const char* action;  // the window's
+        const char* field;   // typed into, focused
+        std::vector<QMessageBox::StandardButton> answers; // the window's questions
+        bool saved;          // the file is written, with the typed value
+        bool stays;          // the window is open afterwards
+    };
+    const Case cases[] = {
+        {"actionShips", "cargoCombo", {}, true, true},
+        {"actionWaypoint_Paths", "nameEdit", {}, true, true},
+        {"actionMission_Specs", "missionTitle", {QMessageBox::Yes}, true, false},
+        {"actionMission_Specs", "missionTitle", {QMessageBox::Cancel}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        window->loadMissionFile("sample.mv2");
+        findObjects();
+        markOnly({std::strcmp(c.action, "actionWaypoint_Paths") == 0 ? patrol : raider});
+        window->onApplicationIdle();
+        window->setWindowModified(false);
+        QPointer<QDialog> shownWindow;
+        ASSERT_TRUE(withWindow([&] { action(c.action)->trigger(); },
+            [&](QDialog* dialog) {
+                shownWindow = dialog;
+                QWidget* typing = type_into(dialog, {c.field, Kind::Text, {}}, "Kept before");
+                ASSERT_EQ(QApplication::focusWidget(), typing);
+            }));
+        const QString path = QString::fromStdString(dir.file("saved-as.mv2"));
+        QFile::remove(path);
+        mainwindow_test::ModalScript script;
+        for (QMessageBox::StandardButton answer : c.answers) {
+            script.box(answer);
+        }
+        if (c.saved) {
+            script.file(path);
+        }
+        action("actionSave_As")->trigger();
+        settle([&] { return script.done(); });
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        QFile file(path);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly), c.saved);
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).contains("Kept before"), c.saved);
+        EXPECT_EQ(window->isWindowModified(), false);
+        EXPECT_EQ(shownWindow != nullptr && shownWindow->isVisible(), c.stays);
+        if (shownWindow != nullptr && shownWindow->isVisible()) {
+            BoxAnswers boxes({QMessageBox::No});
+            shownWindow->reject();
+            settle([&] { return !shownWindow->isVisible(); });
         }
         dropClosedWindows();
     }

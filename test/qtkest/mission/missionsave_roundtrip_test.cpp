@@ -1,7 +1,8 @@
 // The promise of the editor for every mission it opens, as a property over
 // generated missions: saved untouched it opens again with the same values,
 // or the save is refused naming the value's object and where to change it,
-// and the error check meets no internal error. The missions are the sample
+// and changed there the save goes through; and the error check meets no
+// internal error. The missions are the sample
 // missions, the writer's fixtures and variants of them: quotes, ";", "/*" and
 // "!*" in every name and text, far and infinite places and orientations,
 // docked pairs, bare operators in formulas and wing leaders and thresholds
@@ -14,9 +15,11 @@
 
 #include "editor_test_support.h"
 #include "kest_testing.h"
+#include "load_name_missions.h"
 #include "mission_round_trip.h"
 #include "missionsave_fixtures.h"
 #include "mission_writer_variants.h"
+#include "refusal_places.h"
 
 #include "cfile/cfile.h"
 #include "ai/ai.h"
@@ -317,6 +320,9 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
         const std::vector<variant> more = variants_of(name, text, families);
         missions.insert(missions.end(), more.begin(), more.end());
     }
+    for (const load_name_missions::mission& more : load_name_missions::variants_of_sample(sample_text("sample.mv2"))) {
+        missions.push_back({more.name, more.text});
+    }
 
     int opened = 0;
     int refused = 0;
@@ -333,6 +339,12 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
         }
         opened += mission_testing::round_trip_opened() ? 1 : 0;
         refused += mission_testing::round_trip_refused() ? 1 : 0;
+        // A refusal names a place that changes the value: changed there,
+        // the save goes through.
+        if (fault.empty() && mission_testing::round_trip_refused()) {
+            kest::testing::LogCapture log;
+            fault = refusal_places::save_after_mending(editor, view, path("variant-copy.mv2"));
+        }
         if (!fault.empty()) {
             faults.push_back(mission.name + ": " + fault);
         }

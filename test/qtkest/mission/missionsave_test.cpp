@@ -1516,28 +1516,34 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
     EXPECT_FALSE(contains(read("fixture-copy.mv2"), "$Command Sender:"));
 }
 
-// A goal whose "$Type:" names no type cannot be written as it was read: the
-// save is refused and names the goal, and the file already there stays.
-TEST_F(MissionSave, AGoalWithoutATypeRefusesTheSave)
+// A goal whose "$Type:" names no type keeps none, as the game keeps it: the
+// untouched save writes a word that names no type (which holds the invalid
+// mark already), and the copy opens with the goal as it was.
+TEST_F(MissionSave, AGoalWithoutATypeIsSavedWithoutOne)
 {
-    std::string text = fixture_mission();
-    ASSERT_NO_FATAL_FAILURE(replace_once(text, "$Type: Primary\n", "$Type: Tertiary\n"));
-    ASSERT_NO_FATAL_FAILURE(put("untyped.mv2", text));
-    {
-        kest::testing::LogCapture log;
-        ASSERT_TRUE(load("untyped"));
-        EXPECT_TRUE(contains(log.text(), "Unable to find [Tertiary] in goal type list")) << log.text();
+    for (const char* more : {"", "+Invalid\n"}) {
+        SCOPED_TRACE(more);
+        std::string text = fixture_mission();
+        ASSERT_NO_FATAL_FAILURE(replace_once(text, "$Type: Primary\n", "$Type: Tertiary\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            replace_once(text, "$Formula: ( true )\t\t/* same-line block */\n",
+                         "$Formula: ( true )\t\t/* same-line block */\n" + std::string(more)));
+        ASSERT_NO_FATAL_FAILURE(put("untyped.mv2", text));
+        {
+            kest::testing::LogCapture log;
+            ASSERT_TRUE(load("untyped"));
+            EXPECT_TRUE(contains(log.text(), "Unable to find [Tertiary] in goal type list")) << log.text();
+        }
+        ASSERT_EQ(Num_goals, 1);
+        const int type = Mission_goals[0].type;
+        EXPECT_LT(type, 0);
+        std::string saved;
+        EXPECT_EQ(saveAndReload("untyped-copy", &saved), "");
+        EXPECT_TRUE(contains(saved, "$Type: Unknown\n+Name: Live\n")) << saved;
+        EXPECT_FALSE(contains(saved, "+Invalid")) << saved;
+        ASSERT_EQ(Num_goals, 1);
+        EXPECT_EQ(Mission_goals[0].type, type);
     }
-    ASSERT_EQ(Num_goals, 1);
-    MissionWriter writer(viewport, SaveFormat::Standard);
-    EXPECT_EQ(writer.saveMissionFile(path("untyped.mv2").c_str()), -10);
-    EXPECT_EQ(writer.failureText(),
-              "The section \"#Goals\" could not be written: the goal has no type; choose Primary, "
-              "Secondary or Bonus for it. It belongs to the goal \"Live\": change it in the "
-              "Mission Objectives dialog (Editors menu).");
-    EXPECT_EQ(writer.refusedObject(), "the goal \"Live\"");
-    EXPECT_STREQ(writer.refusedPlace().c_str(), MissionWriter::GoalsEditor);
-    EXPECT_EQ(read("untyped.mv2"), text);
 }
 
 // A goal read without a name is saved with its empty name, which the reader

@@ -1261,6 +1261,16 @@ std::string write_box_font(const fs::path& folder)
     return folder.string();
 }
 
+// The name of a process's program, as /proc shows it.
+std::string process_name(pid_t pid)
+{
+    std::string name = kest::testing::read_file("/proc/" + std::to_string(pid) + "/comm");
+    while (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
+    return name;
+}
+
 std::string joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -1275,6 +1285,8 @@ std::string joined(const std::vector<std::string>& names)
 // The engine's box is its own process tree below the editor. An editor ended
 // by SIGKILL, which it cannot answer, takes the whole tree with it, and with
 // the tree every window it had on the X server: none is left on the screen.
+// The box helper killed alone (the editor fine) takes the process the box
+// library forked for the window with it, and the editor goes on.
 TEST(EditorProgram, TheEngineBoxGoesWithTheEditorHoweverTheEditorEnds)
 {
     if (!have_display()) {
@@ -1289,68 +1301,89 @@ TEST(EditorProgram, TheEngineBoxGoesWithTheEditorHoweverTheEditorEnds)
 
     // Processes left without a parent come to this one, which reaps them.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const std::string output_path = (fs::current_path() / "box-kill.out").string();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const pid_t editor = ::fork();
-    ASSERT_GE(editor, 0);
-    if (editor == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(output, STDOUT_FILENO);
-        ::dup2(output, STDERR_FILENO);
-        ::execl(self.c_str(), self.c_str(), "--child", "box-kill", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    bool editor_reaped = false;
-    const auto reap = [&] {
-        for (pid_t pid; (pid = ::waitpid(-1, nullptr, WNOHANG)) > 0;) {
-            editor_reaped = editor_reaped || pid == editor;
+    for (const bool helper_alone : {false, true}) {
+        SCOPED_TRACE(helper_alone ? "the box helper killed alone" : "the editor killed");
+        const std::string output_path = (fs::current_path() / "box-kill.out").string();
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const pid_t editor = ::fork();
+        ASSERT_GE(editor, 0);
+        if (editor == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(output, STDOUT_FILENO);
+            ::dup2(output, STDERR_FILENO);
+            ::execl(self.c_str(), self.c_str(), "--child", "box-kill", static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-    };
-
-    std::vector<std::string> windows;
-    const bool box_up = kest::testing::wait_until(
-        [&] {
+        bool editor_reaped = false;
+        const auto reap = [&] {
+            for (pid_t pid; (pid = ::waitpid(-1, nullptr, WNOHANG)) > 0;) {
+                editor_reaped = editor_reaped || pid == editor;
+            }
+        };
+        const auto box_shown = [&display](std::vector<std::string>& windows) {
             windows = display.names();
             return std::find(windows.begin(), windows.end(), "Warning!") != windows.end();
-        },
-        60000, 50);
-    const std::vector<ProcessEntry> tree = process_tree(editor);
-    ::kill(editor, SIGKILL);
-    EXPECT_TRUE(box_up) << joined(windows) << kest::testing::read_file(output_path);
-    // The editor, the box helper and the process the box library forks.
-    EXPECT_GE(tree.size(), 3u);
+        };
 
-    std::vector<ProcessEntry> left;
-    kest::testing::wait_until(
-        [&] {
-            reap();
-            left.clear();
-            std::copy_if(tree.begin(), tree.end(), std::back_inserter(left), still_runs);
-            return left.empty();
-        },
-        kest::testing::Wait_limit_ms, 20);
-    for (const ProcessEntry& entry : left) {
-        ADD_FAILURE() << "process " << entry.pid << " of the box's tree still runs";
-    }
-    kest::testing::wait_until(
-        [&] {
-            windows = display.names();
-            return windows.empty();
-        },
-        kest::testing::Wait_limit_ms, 20);
-    EXPECT_TRUE(windows.empty()) << joined(windows);
+        std::vector<std::string> windows;
+        const bool box_up = kest::testing::wait_until([&] { return box_shown(windows); }, 60000, 50);
+        const std::vector<ProcessEntry> tree = process_tree(editor);
+        // What the kill must end: the whole tree, or the helper's part of it.
+        std::vector<ProcessEntry> ended = tree;
+        if (helper_alone) {
+            const auto helper = std::find_if(tree.begin(), tree.end(), [editor](const ProcessEntry& entry) {
+                return entry.parent == editor && process_name(entry.pid).rfind("qtkest_box", 0) == 0;
+            });
+            ASSERT_NE(helper, tree.end()) << kest::testing::read_file(output_path);
+            ended = process_tree(helper->pid);
+            ::kill(helper->pid, SIGKILL);
+        } else {
+            ::kill(editor, SIGKILL);
+        }
+        EXPECT_TRUE(box_up) << joined(windows) << kest::testing::read_file(output_path);
+        // The editor, the box helper and the process the box library forks.
+        EXPECT_GE(tree.size(), 3u);
+        EXPECT_GE(ended.size(), helper_alone ? 2u : 3u);
 
-    // Nothing of the tree outlives the test.
-    for (const ProcessEntry& entry : left) {
-        ::kill(entry.pid, SIGKILL);
+        std::vector<ProcessEntry> left;
+        kest::testing::wait_until(
+            [&] {
+                reap();
+                left.clear();
+                std::copy_if(ended.begin(), ended.end(), std::back_inserter(left), still_runs);
+                return left.empty();
+            },
+            kest::testing::Wait_limit_ms, 20);
+        for (const ProcessEntry& entry : left) {
+            ADD_FAILURE() << "process " << entry.pid << " of the box's tree still runs";
+        }
+        kest::testing::wait_until([&] { return !box_shown(windows) && (helper_alone || windows.empty()); },
+                                  kest::testing::Wait_limit_ms, 20);
+        EXPECT_FALSE(box_shown(windows)) << joined(windows);
+        if (helper_alone) {
+            // The editor takes the box as not answered and goes on.
+            EXPECT_TRUE(kest::testing::wait_until(
+                [&] { return kest::testing::read_file(output_path).find("BOX ANSWERED") != std::string::npos; },
+                kest::testing::Wait_limit_ms, 20))
+                << kest::testing::read_file(output_path);
+            EXPECT_TRUE(still_runs(tree.front()));
+            ::kill(editor, SIGKILL);
+        } else {
+            EXPECT_TRUE(windows.empty()) << joined(windows);
+        }
+
+        // Nothing of the tree outlives the test.
+        for (const ProcessEntry& entry : left) {
+            ::kill(entry.pid, SIGKILL);
+        }
+        kest::testing::wait_until(
+            [&] {
+                reap();
+                return editor_reaped && std::none_of(tree.begin(), tree.end(), still_runs);
+            },
+            kest::testing::Wait_limit_ms, 20);
     }
-    kest::testing::wait_until(
-        [&] {
-            reap();
-            return editor_reaped && std::none_of(tree.begin(), tree.end(), still_runs);
-        },
-        kest::testing::Wait_limit_ms, 20);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 

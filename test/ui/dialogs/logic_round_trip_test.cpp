@@ -11,6 +11,7 @@
 #include "mission/dialogs/reference_names.h"
 
 #include "editor_test_support.h"
+#include "small_stack.h"
 
 #include "cfile/cfile.h"
 #include "mission/missiongoals.h"
@@ -29,6 +30,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,8 +42,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -314,6 +318,153 @@ TEST_F(LogicRoundTrip, TextsTypedInTheEventEditorComeBackOrAreRefused)
         }
     }
     EXPECT_GT(boxes, 0) << "no name was refused where typed";
+}
+
+// The entry of the menu at the path ("Add Paste"), null when none.
+QAction* menu_entry(QMenu* menu, const std::string& path)
+{
+    const std::size_t slash = path.find('/');
+    const QString first = QString::fromStdString(path.substr(0, slash));
+    for (QAction* action : menu->actions()) {
+        if (action->text() == first) {
+            if (slash == std::string::npos) {
+                return action;
+            }
+            return action->menu() != nullptr ? menu_entry(action->menu(), path.substr(slash + 1)) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The deepest node of the branch at node whose text is text.
+int deepest_named(const sexp_tree& tree, int node, const char* text)
+{
+    int found = -1;
+    int found_level = 0;
+    std::vector<std::pair<int, int>> pending = {{node, 1}};
+    while (!pending.empty()) {
+        const auto [n, level] = pending.back();
+        pending.pop_back();
+        if (std::strcmp(tree.node(n).text, text) == 0 && level > found_level) {
+            found = n;
+            found_level = level;
+        }
+        for (int child = tree.node(n).child; child != -1; child = tree.node(child).next) {
+            pending.emplace_back(child, level + 1);
+        }
+    }
+    return found;
+}
+
+// In the event editor, the outer call of an event's condition copied and
+// pasted as a further argument of its innermost one, again and again, doubles
+// the formula's depth each time until the edit that would pass the depth a
+// file holds, which is refused with a box and leaves the formula as it was;
+// so is each one after it. Operators inserted above the deepest call then
+// take it to that depth exactly and no further. The dialog's OK, the error
+// check (which finds the first "and" short of an argument, as it was typed),
+// the save and the reopen take the formula, all on the smallest stack a
+// thread of the program gets (where once the OK ended the editor).
+TEST_F(LogicRoundTrip, TheEventEditorsEditsStopAtTheDepthAFileHoldsAndThatFormulaIsKept)
+{
+    mission_event& deep = Mission_events[Num_mission_events++];
+    deep = mission_event();
+    std::strcpy(deep.name, "Deep");
+    deep.formula = editor_test::read_formula("( when ( and ( true ) ) ( do-nothing ) )");
+    ASSERT_GE(deep.formula, 0);
+    const int event = Num_mission_events - 1;
+
+    std::vector<std::string> boxes;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible() && box->button(QMessageBox::Ok) != nullptr) {
+            boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+        EventEditorDialog dialog(nullptr, view);
+        auto* tree = dialog.findChild<sexp_tree*>("eventTree");
+        const int root = dialog.workingEvent(event).formula;
+        // Through the context menu, as the designer does it.
+        auto choose = [tree](int node, const char* entry) {
+            QTreeWidgetItem* item = tree->node(node).handle;
+            tree->setCurrentItem(item);
+            std::unique_ptr<QMenu> menu(tree->buildContextMenu(item));
+            QAction* action = menu_entry(menu.get(), entry);
+            ASSERT_NE(action, nullptr) << entry;
+            ASSERT_TRUE(action->isEnabled()) << entry;
+            action->trigger();
+        };
+        std::vector<int> depths = {tree->storedDepth(root)};
+        int refused_at = -1;
+        for (int paste = 0; paste < 16; ++paste) {
+            SCOPED_TRACE(paste);
+            ASSERT_NO_FATAL_FAILURE(choose(tree->node(root).child, "Copy"));
+            const std::size_t shown = boxes.size();
+            ASSERT_NO_FATAL_FAILURE(choose(deepest_named(*tree, root, "and"), "Add Paste"));
+            depths.push_back(tree->storedDepth(root));
+            ASSERT_LE(depths.back(), SEXP_MAX_DEPTH);
+            if (boxes.size() != shown) {
+                EXPECT_EQ(boxes.back().rfind("Formula Too Deep: ", 0), 0u) << boxes.back();
+                EXPECT_EQ(depths.back(), depths[depths.size() - 2]);
+                if (refused_at < 0) {
+                    refused_at = paste;
+                }
+            } else {
+                EXPECT_LT(refused_at, 0) << "an edit after a refused one was kept";
+                EXPECT_GT(depths.back(), depths[depths.size() - 2]);
+            }
+        }
+        ASSERT_GT(refused_at, 0);
+        EXPECT_EQ(boxes.size(), static_cast<std::size_t>(16 - refused_at));
+
+        // Up to the bound, one level at a time.
+        while (boxes.size() == static_cast<std::size_t>(16 - refused_at)) {
+            tree->selectNode(deepest_named(*tree, root, "true"));
+            tree->insertOperatorAbove(get_operator_index("not"));
+            ASSERT_LE(tree->storedDepth(root), SEXP_MAX_DEPTH);
+        }
+        EXPECT_EQ(tree->storedDepth(root), SEXP_MAX_DEPTH);
+        const int stored = tree->storeFormula(root);
+        text = formula_text(stored);
+        sexp_free_formula(stored);
+
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }));
+    ASSERT_EQ(formula_text(Mission_events[event].formula), text);
+    ASSERT_EQ(sexp_formula_depth(Mission_events[event].formula), SEXP_MAX_DEPTH);
+
+    ASSERT_NO_FATAL_FAILURE(kest::testing::run_on_stack(kest::testing::Smallest_thread_stack, [&] {
+        // The check goes through it and finds what the first "and" lacks.
+        provider.boxes.clear();
+        editor.checkMission();
+        int about_deep = 0;
+        for (const auto& box : provider.boxes) {
+            if (box.message.find("\"Deep\"") != std::string::npos) {
+                ++about_deep;
+                EXPECT_EQ(box.message.rfind("Error in mission event \"Deep\": Argument count is illegal\n\nIn "
+                                            "sexpression: ( when \n   ( and \n",
+                                            0),
+                          0u)
+                    << box.message.substr(0, 300);
+                EXPECT_NE(box.message.find("(Error appears to be: and)"), std::string::npos);
+            }
+        }
+        EXPECT_EQ(about_deep, 1);
+        provider.boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    }));
+    ASSERT_GE(Num_mission_events, event + 1);
+    EXPECT_STREQ(Mission_events[event].name, "Deep");
+    EXPECT_EQ(formula_text(Mission_events[event].formula), text);
+    EXPECT_EQ(sexp_formula_depth(Mission_events[event].formula), SEXP_MAX_DEPTH);
 }
 
 // A goal whose name the designer cleared is saved with its empty name and

@@ -19,16 +19,6 @@ using list = std::vector<std::string>;
 class SexpTreeEdit : public SexpTreeTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Sexp_clipboard > -1) {
-            sexp_clear_persistent_mark(Sexp_clipboard);
-            sexp_free_formula(Sexp_clipboard);
-            Sexp_clipboard = -1;
-        }
-        SexpTreeTest::TearDown();
-    }
-
     // Loads formula as the tree's single formula.
     void load(const char* formula)
     {

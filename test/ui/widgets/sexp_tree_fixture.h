@@ -95,6 +95,12 @@ protected:
 
     void TearDown() override
     {
+        // What a test copied stays in the engine's pool past the tree.
+        if (Sexp_clipboard > -1) {
+            sexp_clear_persistent_mark(Sexp_clipboard);
+            sexp_free_formula(Sexp_clipboard);
+            Sexp_clipboard = -1;
+        }
         tree.reset();
         clear_mission_tables();
         Kest_running = m_kest_running;

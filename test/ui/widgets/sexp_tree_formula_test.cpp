@@ -314,14 +314,16 @@ TEST_F(SexpTreeFormula, ABareOperatorGivenArgumentsIsStoredAsACall)
 // length: ten times as long takes about ten times as long (the square of the
 // length, a hundred times). Both sizes run in the same test so that the speed
 // of the machine cancels, in the thread's processor time, which the machine's
-// load does not stretch; the margin allowed is thirty times.
+// load does not stretch; the margin allowed is thirty times. The sizes are
+// such that even a cheap step over every node for each (a count over a list
+// of their indices) fails every row.
 TEST_F(SexpTreeFormula, LongFormulasLoadShowAndStoreInTimeThatGrowsWithThem)
 {
     const struct {
         const char* what;
         const char* element;
     } cases[] = {{"numbers", " 1"}, {"bare operators", " true"}, {"calls", " ( true )"}};
-    const int shorter = 2000;
+    const int shorter = 4000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto least_time = [&](int count) {

@@ -72,16 +72,6 @@ public:
 class SexpTreeMenu : public SexpTreeTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Sexp_clipboard > -1) {
-            sexp_clear_persistent_mark(Sexp_clipboard);
-            sexp_free_formula(Sexp_clipboard);
-            Sexp_clipboard = -1;
-        }
-        SexpTreeTest::TearDown();
-    }
-
     void load(const char* formula)
     {
         const int root = read(formula);

@@ -177,6 +177,29 @@ TEST_F(SexpTreePool, ItemsAreEditableAndKnowTheirNodes)
     EXPECT_EQ(tree->currentItem(), tree->node(who).handle);
 }
 
+// A freed slot shows no item, though a new item may be made where its item
+// was: the node of that item is the one that shows it, not a freed one
+// before it in the pool (which once made a click on a label select a freed
+// node, and deleting it then freed another formula).
+TEST_F(SexpTreePool, AFreedSlotShowsNoItem)
+{
+    const int root = read("( and ( true ) ( false ) ( true ) )");
+    ASSERT_GE(root, 0);
+    tree->loadFormula(root, "true");
+    const int first = tree->node(0).child;
+    const int last = tree->node(tree->node(first).next).next;
+    tree->selectNode(first);
+    tree->deleteCurrent();
+    ASSERT_EQ(tree->node(first).type, mvo::kest::SEXPT_UNUSED);
+    EXPECT_EQ(tree->node(first).handle, nullptr);
+
+    // As if the freed slot still named the address a new item now has.
+    tree->tree_nodes[static_cast<std::size_t>(first)].handle = tree->node(last).handle;
+    EXPECT_EQ(tree->nodeOfItem(tree->node(last).handle), last);
+    tree->setCurrentItem(tree->node(last).handle);
+    EXPECT_EQ(tree->currentNode(), last);
+}
+
 // ---- Host interface ----
 
 TEST_F(SexpTreePool, BaseInterfaceAnswersFromTheMission)

@@ -34,6 +34,11 @@ public:
     ShipEditorDialog(QWidget* parent, EditorViewport* viewport);
     ~ShipEditorDialog() override;
 
+    // What the window holds, down to a field still being typed into, goes
+    // to the ships now, as the window's close would write it; the window
+    // stays.
+    void handOverEdits() { commitEdits(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

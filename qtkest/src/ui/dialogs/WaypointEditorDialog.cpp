@@ -1,6 +1,7 @@
 #include "ui/dialogs/WaypointEditorDialog.h"
 
 #include "ui/KestView.h"
+#include "ui/pending_edit.h"
 #include "ui/util.h"
 #include "ui_WaypointEditorDialog.h"
 
@@ -71,6 +72,12 @@ bool WaypointEditorDialog::event(QEvent* event)
         return true;
     }
     return QDialog::event(event);
+}
+
+void WaypointEditorDialog::handOverEdits()
+{
+    takePendingEdit(this);
+    _model->commit();
 }
 
 void WaypointEditorDialog::reject()

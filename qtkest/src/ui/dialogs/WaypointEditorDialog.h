@@ -34,6 +34,9 @@ public:
     ~WaypointEditorDialog() override;
 
     WaypointEditorDialogModel* model() const { return _model.get(); }
+    // The name typed goes to its path or jump node now, as the window's
+    // close would write it; the window stays.
+    void handOverEdits();
 
     bool event(QEvent* event) override;
     // Escape and the close control commit too: they accept.

@@ -4,6 +4,7 @@
 
 #include "osapi/dialogs.h"
 
+#include <QModelIndex>
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 
@@ -170,18 +171,30 @@ int sexp_tree::attachNode(int parent, int sibling)
 
 void sexp_tree::releaseChain(int node)
 {
-    while (node != -1) {
-        Assertion(node != -1, "node != -1");
-        Assertion(tree_nodes[node].type != SEXPT_UNUSED, "tree_nodes[node].type != SEXPT_UNUSED");
+    Assertion(node != -1, "node != -1");
+    // Depth first, each node before its arguments and those before its
+    // followers. The chains still to free are kept in a list of their own,
+    // not a call per level, so that a branch of any depth is freed.
+    std::vector<int> chains;
+    if (node != -1) {
+        chains.push_back(node);
+    }
+    while (!chains.empty()) {
+        const int n = chains.back();
+        chains.pop_back();
+        Assertion(tree_nodes[n].type != SEXPT_UNUSED, "tree_nodes[node].type != SEXPT_UNUSED");
         Assertion(total_nodes > 0, "total_nodes > 0");
         emit modified();
-        tree_nodes[node].type = SEXPT_UNUSED;
-        free_hint = std::min(free_hint, node);
+        tree_nodes[n].type = SEXPT_UNUSED;
+        tree_nodes[n].handle = nullptr;
+        free_hint = std::min(free_hint, n);
         --total_nodes;
-        if (tree_nodes[node].child != -1) {
-            releaseChain(tree_nodes[node].child);
+        if (tree_nodes[n].next != -1) {
+            chains.push_back(tree_nodes[n].next);
         }
-        node = tree_nodes[node].next;
+        if (tree_nodes[n].child != -1) {
+            chains.push_back(tree_nodes[n].child);
+        }
     }
 }
 
@@ -229,8 +242,10 @@ int sexp_tree::nodeOfItem(const QTreeWidgetItem* item) const
     if (item == nullptr) {
         return -1;
     }
+    // A freed slot shows nothing: the item it last showed is gone, and
+    // another item may have been made where it was.
     for (std::size_t i = 0; i < tree_nodes.size(); ++i) {
-        if (tree_nodes[i].handle == item) {
+        if (tree_nodes[i].handle == item && tree_nodes[i].type != SEXPT_UNUSED) {
             return static_cast<int>(i);
         }
     }
@@ -279,9 +294,11 @@ void sexp_tree::expandBelow(QTreeWidgetItem* item)
     if (item == nullptr) {
         return;
     }
-    item->setExpanded(true);
-    for (int i = 0; i < item->childCount(); ++i) {
-        expandBelow(item->child(i));
+    // Reached through the view's indexes, not a call per level, so that a
+    // branch of any depth is expanded; each item before its parent.
+    const std::vector<QModelIndex> order = branchIndexes(indexFromItem(item));
+    for (auto at = order.rbegin(); at != order.rend(); ++at) {
+        setExpanded(*at, true);
     }
 }
 

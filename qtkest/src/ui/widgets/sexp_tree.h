@@ -9,6 +9,7 @@
 #include "globalincs/flagset.h"
 
 #include <QIcon>
+#include <QModelIndex>
 #include <QString>
 #include <QTreeWidget>
 
@@ -209,6 +210,9 @@ public:
     // operator atom.
     int storeFormula(int node = -1);
     int storeBranch(int node, bool single = false);
+    // The levels of lists the formula that holds node nests as it is stored,
+    // which is what the formula reader meets when a file holds it.
+    int storedDepth(int node);
 
     // ---- Help and icons ----
     static QString iconPath(int icon_kind);
@@ -234,9 +238,14 @@ public:
     int enclosingArgumentPosition(int op_code, int node) const;
 
     // ---- Adding ----
+    // Every edit that can make a formula deeper is refused, with a message
+    // box saying why and the tree as it was, when the formula would nest more
+    // levels of lists than the formula reader takes (SEXP_MAX_DEPTH). Those
+    // that make a node return -1 then; applyOperatorChoice tells whether it
+    // was kept.
     int addOperator(const char* name, QTreeWidgetItem* parent_item = nullptr);
     void replaceOperator(const char* name);
-    void applyOperatorChoice(int op, bool replace);
+    bool applyOperatorChoice(int op, bool replace);
     int addData(const char* text, int type);
     int addVariableData(const char* label, int type);
     int modifiedVariableKind(int node) const;
@@ -247,9 +256,6 @@ public:
     void addStringAndEdit();
     void addNumberAndEdit();
     void insertOperatorAbove(int op);
-    // Moves node with its items to the end of new_parent's arguments (-1:
-    // the top level).
-    void moveBranch(int node, int new_parent);
     void replaceData(const char* text, int type);
     // An entry of the data choices for the current node (add) or its parent
     // (replace) at add_argument_index or replace_argument_index.
@@ -315,12 +321,49 @@ protected:
     int replace_argument_index = 0;
     int modify_variable_mode = 0;
     bool recheck_running = false;
+    // How many bounded edits are running, one inside another.
+    int bounded_edits = 0;
 
 private:
+    struct EditSnapshot;
+    // Runs edit, which may change the branch at region (its node and all
+    // below it; -1: it makes a new formula, of an operator and its default
+    // arguments, which no edit is needed to bound). The outermost edit
+    // measures the formula as it will be stored and, when it is deeper than
+    // the reader takes, puts the pool and the branch's items back as they
+    // were and says why. True when the edit stands.
+    template <typename Edit>
+    bool boundedEdit(int region, Edit&& edit);
+    void takeSnapshot(EditSnapshot& snapshot, int region);
+    bool keepOrUndo(EditSnapshot& snapshot);
+    // Whether the clipboard's formula could be pasted without passing the
+    // reader's bound on its own; says why when not.
+    bool clipboardWithinBound();
+    // The message box of a refused edit, which would have nested depth levels.
+    void refuseTooDeep(int depth);
+    // The view's indexes of the items of the branch at top, each before its
+    // arguments, found without a search of any item's siblings.
+    std::vector<QModelIndex> branchIndexes(const QModelIndex& top) const;
+    std::vector<char> branchExpansion(QTreeWidgetItem* top) const;
+    void setBranchExpansion(QTreeWidgetItem* top, const std::vector<char>& expanded);
+    // Moves node with its items to the end of new_parent's arguments (-1:
+    // the top level).
+    void moveBranch(int node, int new_parent);
+    // The edits themselves, which the public operations run bounded.
+    void addDefaultArgumentUnchecked(int op, int argnum);
+    int addOperatorUnchecked(const char* name, QTreeWidgetItem* parent_item);
+    void replaceOperatorUnchecked(const char* name);
+    void applyOperatorChoiceUnchecked(int op, bool replace);
+    int addDataUnchecked(const char* text, int type);
+    int addVariableDataUnchecked(const char* label, int type);
+    void insertOperatorAboveUnchecked(int op);
+    void replaceDataUnchecked(const char* text, int type);
+    void replaceWithVariableUnchecked(int id, int type);
+    void recheckArgumentsUnchecked(int node);
     void onSelectionChanged();
     void onItemChanged(QTreeWidgetItem* item, int column);
     void onContextMenuRequested(const QPoint& position);
-    QTreeWidgetItem* moveItems(QTreeWidgetItem* source, QTreeWidgetItem* target);
+    void moveItems(QTreeWidgetItem* source, QTreeWidgetItem* target);
     void releaseArgumentsOfCurrent();
     static bool clipboardUsable();
     void loadClipboardArguments();

@@ -1398,6 +1398,12 @@ bool sexp_tree::setFirstListedDefault(sexp_choice_item& item, int kind, int argn
 
 int sexp_tree::addDefaultArgument(int op, int argnum)
 {
+    boundedEdit(item_index, [&] { addDefaultArgumentUnchecked(op, argnum); });
+    return 0;
+}
+
+void sexp_tree::addDefaultArgumentUnchecked(int op, int argnum)
+{
     sexp_choice_item item;
     defaultValue(item, op, argnum);
 
@@ -1407,7 +1413,7 @@ int sexp_tree::addDefaultArgument(int op, int argnum)
         const int current = item_index;
         applyOperatorChoice(item.op, false);
         item_index = current;
-        return 0;
+        return;
     }
 
     const int kind = query_operator_argument_type(op, argnum);
@@ -1416,7 +1422,7 @@ int sexp_tree::addDefaultArgument(int op, int argnum)
         Assertion(sexp_var_index != -1, "sexp_var_index != -1");
         if (sexp_var_index < 0) {
             addData(item.text.c_str(), CHOICE_TEXT);
-            return 0;
+            return;
         }
         const sexp_variable& variable = Sexp_variables[sexp_var_index];
         int type;
@@ -1431,7 +1437,7 @@ int sexp_tree::addDefaultArgument(int op, int argnum)
         char label[SEXP_TREE_TEXT_LENGTH];
         std::snprintf(label, sizeof(label), "%s(%s)", variable.variable_name, variable.text);
         addVariableData(label, type);
-        return 0;
+        return;
     }
 
     if (code_of(op) == OP_MODIFY_VARIABLE && kind != SEXP_ARG_VARIABLE_NAME) {
@@ -1439,16 +1445,22 @@ int sexp_tree::addDefaultArgument(int op, int argnum)
         // The default of position 0 named the variable: its kind decides.
         const int type = modifiedVariableKind(item_index) == SEXP_ARG_NUMBER ? CHOICE_NUMBER : CHOICE_TEXT;
         addData(item.text.c_str(), type);
-        return 0;
+        return;
     }
 
     addData(item.text.c_str(), item.type);
-    return 0;
 }
 
 // ---- Adding ----
 
 int sexp_tree::addOperator(const char* name, QTreeWidgetItem* parent_item)
+{
+    int node = -1;
+    const bool kept = boundedEdit(item_index, [&] { node = addOperatorUnchecked(name, parent_item); });
+    return kept ? node : -1;
+}
+
+int sexp_tree::addOperatorUnchecked(const char* name, QTreeWidgetItem* parent_item)
 {
     int node;
     QTreeWidgetItem* item;
@@ -1474,6 +1486,14 @@ int sexp_tree::addOperator(const char* name, QTreeWidgetItem* parent_item)
 void sexp_tree::replaceOperator(const char* name)
 {
     Assertion(item_index >= 0, "item_index >= 0");
+    if (item_index < 0) {
+        return;
+    }
+    boundedEdit(item_index, [&] { replaceOperatorUnchecked(name); });
+}
+
+void sexp_tree::replaceOperatorUnchecked(const char* name)
+{
     sexp_tree_node& n = tree_nodes[item_index];
     if (n.child != -1) {
         releaseChain(n.child);
@@ -1493,7 +1513,12 @@ void sexp_tree::replaceOperator(const char* name)
     updateHelp(tree_nodes[item_index].handle);
 }
 
-void sexp_tree::applyOperatorChoice(int op, bool replace)
+bool sexp_tree::applyOperatorChoice(int op, bool replace)
+{
+    return boundedEdit(item_index, [&] { applyOperatorChoiceUnchecked(op, replace); });
+}
+
+void sexp_tree::applyOperatorChoiceUnchecked(int op, bool replace)
 {
     if (replace && item_index >= 0 && (tree_nodes[item_index].flags & OPERAND)) {
         const int op2 = operatorOfNode(item_index);
@@ -1529,6 +1554,17 @@ void sexp_tree::applyOperatorChoice(int op, bool replace)
 int sexp_tree::addData(const char* text, int type)
 {
     Assertion(item_index >= 0, "item_index >= 0");
+    if (item_index < 0) {
+        return -1;
+    }
+    int node = -1;
+    // A bare operator given an argument becomes a list of its own.
+    const bool kept = boundedEdit(item_index, [&] { node = addDataUnchecked(text, type); });
+    return kept ? node : -1;
+}
+
+int sexp_tree::addDataUnchecked(const char* text, int type)
+{
     const int node = attachNode(item_index, -1);
     setNodeContent(node, type, text);
     {
@@ -1546,6 +1582,16 @@ int sexp_tree::addVariableData(const char* label, int type)
 {
     Assertion(type & SEXPT_VARIABLE, "type & SEXPT_VARIABLE");
     Assertion(item_index >= 0, "item_index >= 0");
+    if (item_index < 0) {
+        return -1;
+    }
+    int node = -1;
+    const bool kept = boundedEdit(item_index, [&] { node = addVariableDataUnchecked(label, type); });
+    return kept ? node : -1;
+}
+
+int sexp_tree::addVariableDataUnchecked(const char* label, int type)
+{
     const int node = attachNode(item_index, -1);
     setNodeContent(node, type, label);
     {

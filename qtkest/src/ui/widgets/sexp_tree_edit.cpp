@@ -94,13 +94,17 @@ void sexp_tree::editCurrentLabel()
 void sexp_tree::addStringAndEdit()
 {
     const int node = addData("string", CHOICE_TEXT);
-    beginLabelEdit(tree_nodes[node].handle);
+    if (node >= 0) {
+        beginLabelEdit(tree_nodes[node].handle);
+    }
 }
 
 void sexp_tree::addNumberAndEdit()
 {
     const int node = addData("number", CHOICE_NUMBER);
-    beginLabelEdit(tree_nodes[node].handle);
+    if (node >= 0) {
+        beginLabelEdit(tree_nodes[node].handle);
+    }
 }
 
 void sexp_tree::onItemChanged(QTreeWidgetItem* item, int column)
@@ -146,8 +150,14 @@ void sexp_tree::onItemChanged(QTreeWidgetItem* item, int column)
         const int op = get_operator_index(text.c_str());
         if (op < 0) {
             accepted = false;
-        } else {
-            applyOperatorChoice(op, true);
+        } else if (!applyOperatorChoice(op, true)) {
+            // Refused as too deep: the node and its branch are as they were,
+            // shown by new items; the label shows the node's text again.
+            auto blockers = sexp_tree_block_signals(this);
+            if (QTreeWidgetItem* shown = tree_nodes[node].handle) {
+                shown->setText(0, QString::fromUtf8(tree_nodes[node].text));
+            }
+            return;
         }
     } else if (kind & SEXPT_NUMBER) {
         Assertion(tree_nodes[node].parent >= 0, "parent_node >= 0");
@@ -227,6 +237,13 @@ void sexp_tree::insertOperatorAbove(int op)
     if (item_index < 0 || op < 0 || op >= op_count()) {
         return;
     }
+    // The branch goes one level deeper, beside the new operator's defaults.
+    const int parent = tree_nodes[item_index].parent;
+    boundedEdit(parent != -1 ? parent : item_index, [&] { insertOperatorAboveUnchecked(op); });
+}
+
+void sexp_tree::insertOperatorAboveUnchecked(int op)
+{
     const int current = item_index;
     const int parent = tree_nodes[current].parent;
     const char* name = Operators[op].name.c_str();
@@ -294,28 +311,23 @@ void sexp_tree::moveBranch(int node, int new_parent)
     }
 }
 
-QTreeWidgetItem* sexp_tree::moveItems(QTreeWidgetItem* source, QTreeWidgetItem* target)
+void sexp_tree::moveItems(QTreeWidgetItem* source, QTreeWidgetItem* target)
 {
-    QTreeWidgetItem* moved = appendItem(source->text(0), source->icon(0), target);
-    moved->setFlags(source->flags());
-    moved->setData(0, Qt::UserRole, source->data(0, Qt::UserRole));
-    for (sexp_tree_node& n : tree_nodes) {
-        if (n.handle == source) {
-            n.handle = moved;
-        }
-    }
-    while (source->childCount() > 0) {
-        QTreeWidgetItem* child = source->child(0);
-        moveItems(child, moved);
-    }
-    moved->setExpanded(source->isExpanded());
+    // The items themselves move, with their nodes' handles: a copy of each
+    // made the move look up each item's node in the whole pool. The view
+    // forgets what it had expanded in a branch taken out of it.
+    const std::vector<char> expanded = branchExpansion(source);
     if (QTreeWidgetItem* parent = source->parent()) {
         parent->removeChild(source);
     } else {
         takeTopLevelItem(indexOfTopLevelItem(source));
     }
-    delete source;
-    return moved;
+    if (target != nullptr) {
+        target->addChild(source);
+    } else {
+        addTopLevelItem(source);
+    }
+    setBranchExpansion(source, expanded);
 }
 
 // ---- Data ----
@@ -339,6 +351,14 @@ void sexp_tree::replaceData(const char* text, int type)
     if (item_index < 0) {
         return;
     }
+    // The re-check of the parent's arguments may make another of them an
+    // operator.
+    const int parent = tree_nodes[item_index].parent;
+    boundedEdit(parent != -1 ? parent : item_index, [&] { replaceDataUnchecked(text, type); });
+}
+
+void sexp_tree::replaceDataUnchecked(const char* text, int type)
+{
     const int node = item_index;
     releaseArgumentsOfCurrent();
     setNodeContent(node, type, text);
@@ -477,14 +497,26 @@ void sexp_tree::loadClipboardArguments()
 
 void sexp_tree::pasteReplace()
 {
-    if (item_index < 0 || !clipboardUsable()) {
+    if (item_index < 0 || !clipboardUsable() || !clipboardWithinBound()) {
         return;
     }
-    const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
-    if (clip.subtype == SEXP_ATOM_OPERATOR) {
-        replaceOperator(CTEXT(Sexp_clipboard));
-        loadClipboardArguments();
-    } else if (clip.subtype == SEXP_ATOM_NUMBER || clip.subtype == SEXP_ATOM_STRING) {
+    const int subtype = Sexp_nodes[Sexp_clipboard].subtype;
+    if (subtype != SEXP_ATOM_OPERATOR && subtype != SEXP_ATOM_NUMBER && subtype != SEXP_ATOM_STRING) {
+        Assertion(0, "0");
+        return;
+    }
+    // Data in the node's place has the parent's arguments checked again.
+    const int parent = tree_nodes[item_index].parent;
+    const int region = subtype != SEXP_ATOM_OPERATOR && parent != -1 ? parent : item_index;
+    bool pasted = false;
+    const bool kept = boundedEdit(region, [&] {
+        const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
+        if (clip.subtype == SEXP_ATOM_OPERATOR) {
+            replaceOperator(CTEXT(Sexp_clipboard));
+            loadClipboardArguments();
+            pasted = true;
+            return;
+        }
         const bool number = clip.subtype == SEXP_ATOM_NUMBER;
         Assertion(clip.rest == -1, "Sexp_nodes[Sexp_clipboard].rest == -1");
         if (clip.type & SEXP_FLAG_VARIABLE_REF) {
@@ -497,33 +529,40 @@ void sexp_tree::pasteReplace()
         } else {
             replaceData(CTEXT(Sexp_clipboard), number ? CHOICE_NUMBER : CHOICE_TEXT);
         }
-    } else {
-        Assertion(0, "0");
-        return;
+        pasted = true;
+    });
+    if (kept && pasted) {
+        expandBelow(tree_nodes[item_index].handle);
     }
-    expandBelow(tree_nodes[item_index].handle);
 }
 
 void sexp_tree::pasteAdd()
 {
-    if (!clipboardUsable()) {
+    // Without a current node the clipboard becomes a formula of its own, as
+    // deep as it is.
+    if (!clipboardUsable() || !clipboardWithinBound()) {
         return;
     }
-    const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
-    if (clip.subtype == SEXP_ATOM_OPERATOR) {
-        addOperator(CTEXT(Sexp_clipboard));
-        loadClipboardArguments();
-    } else if (clip.subtype == SEXP_ATOM_NUMBER || clip.subtype == SEXP_ATOM_STRING) {
-        Assertion(clip.rest == -1, "Sexp_nodes[Sexp_clipboard].rest == -1");
-        if (item_index < 0) {
-            return;
-        }
-        addData(CTEXT(Sexp_clipboard), clip.subtype == SEXP_ATOM_NUMBER ? CHOICE_NUMBER : CHOICE_TEXT);
-    } else {
+    const int subtype = Sexp_nodes[Sexp_clipboard].subtype;
+    if (subtype != SEXP_ATOM_OPERATOR && subtype != SEXP_ATOM_NUMBER && subtype != SEXP_ATOM_STRING) {
         Assertion(0, "0");
         return;
     }
-    if (item_index >= 0) {
+    if (subtype != SEXP_ATOM_OPERATOR && item_index < 0) {
+        Assertion(Sexp_nodes[Sexp_clipboard].rest == -1, "Sexp_nodes[Sexp_clipboard].rest == -1");
+        return;
+    }
+    const bool kept = boundedEdit(item_index, [&] {
+        const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
+        if (clip.subtype == SEXP_ATOM_OPERATOR) {
+            addOperator(CTEXT(Sexp_clipboard));
+            loadClipboardArguments();
+        } else {
+            Assertion(clip.rest == -1, "Sexp_nodes[Sexp_clipboard].rest == -1");
+            addData(CTEXT(Sexp_clipboard), clip.subtype == SEXP_ATOM_NUMBER ? CHOICE_NUMBER : CHOICE_TEXT);
+        }
+    });
+    if (kept && item_index >= 0) {
         expandBelow(tree_nodes[item_index].handle);
     }
 }
@@ -598,6 +637,13 @@ void sexp_tree::replaceWithVariable(int id, int type)
     if (item_index < 0 || id < 0 || id >= MAX_SEXP_VARIABLES) {
         return;
     }
+    // As replaceData, the parent's arguments are checked again.
+    const int parent = tree_nodes[item_index].parent;
+    boundedEdit(parent != -1 ? parent : item_index, [&] { replaceWithVariableUnchecked(id, type); });
+}
+
+void sexp_tree::replaceWithVariableUnchecked(int id, int type)
+{
     const int node = item_index;
     releaseArgumentsOfCurrent();
     char label[SEXP_TREE_TEXT_LENGTH];
@@ -622,6 +668,12 @@ void sexp_tree::recheckArguments(int node)
     if (recheck_running || node < 0) {
         return;
     }
+    // An argument that fits no longer may give way to an operator.
+    boundedEdit(node, [&] { recheckArgumentsUnchecked(node); });
+}
+
+void sexp_tree::recheckArgumentsUnchecked(int node)
+{
     const int op = operatorOfNode(node);
     if (op < 0) {
         return;

@@ -301,21 +301,41 @@ int sexp_tree::storeBranch(int node, bool single)
         return -1;
     }
 
-    int first = -1;
-    int last = NO_PREVIOUS_NODE;
-    while (node != -1) {
-        const sexp_tree_node& tn = tree_nodes[node];
+    // Each chain of arguments being stored: the node it has reached, and the
+    // engine nodes stored for it so far. An operator's arguments are stored
+    // before the operator (its atom takes them at once), as a chain of their
+    // own on this list: the chains are kept here, not in a call per level, so
+    // that a formula of any depth is stored.
+    struct chain {
+        int node;
+        bool single;
+        int first;
+        int last;
+    };
+    std::vector<chain> chains = {{node, single, -1, NO_PREVIOUS_NODE}};
+    // The first engine node of the chain finished last, for the operator
+    // whose arguments it holds.
+    int finished = -1;
+    bool arguments_done = false;
+    while (true) {
+        chain& c = chains.back();
+        const sexp_tree_node& tn = tree_nodes[c.node];
         const int kind = SEXPT_TYPE(tn.type);
         int stored = -1;
 
-        if (kind == SEXPT_OPERATOR && tn.bare && tn.child == -1 && tn.parent != -1 && !single) {
+        if (kind == SEXPT_OPERATOR && tn.bare && tn.child == -1 && tn.parent != -1 && !c.single) {
             // Bare as it was loaded, and a node of its own: the shared "true"
             // and "false" keep no link to a following argument.
             stored = sexp_node_alloc_unshared(tn.text, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
         } else if (kind == SEXPT_OPERATOR) {
-            const int arguments = storeBranch(tn.child, false);
+            if (!arguments_done && tn.child != -1) {
+                chains.push_back({tn.child, false, -1, NO_PREVIOUS_NODE});
+                continue;
+            }
+            const int arguments = arguments_done ? finished : -1;
+            arguments_done = false;
             stored = sexp_node_alloc(tn.text, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, arguments);
-            if (tn.parent != -1 && !single) {
+            if (tn.parent != -1 && !c.single) {
                 stored = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, stored, -1);
             }
         } else if (kind & (SEXPT_NUMBER | SEXPT_STRING)) {
@@ -336,20 +356,28 @@ int sexp_tree::storeBranch(int node, bool single)
             Assertion(0, "0");
         }
 
-        if (first == -1) {
-            first = stored;
+        if (c.first == -1) {
+            c.first = stored;
         } else {
-            Assertion(last != NO_PREVIOUS_NODE, "last != NO_PREVIOUS_NODE");
-            Sexp_nodes[last].rest = stored;
+            Assertion(c.last != NO_PREVIOUS_NODE, "last != NO_PREVIOUS_NODE");
+            Sexp_nodes[c.last].rest = stored;
         }
-        last = stored;
+        c.last = stored;
 
-        if (single) {
-            break;
+        const int next = tree_nodes[c.node].next;
+        if (!c.single && next != -1) {
+            c.node = next;
+            continue;
         }
-        node = tree_nodes[node].next;
+        // The chain is done: its first node is the result, or the arguments
+        // of the operator the chain before it stands at.
+        finished = c.first;
+        chains.pop_back();
+        if (chains.empty()) {
+            return finished;
+        }
+        arguments_done = true;
     }
-    return first;
 }
 
 } // namespace kest

@@ -364,12 +364,8 @@ void sexp_tree::addOperatorEntries(sexp_tree_menu& m)
         auto add_entries = [&](QMenu* const targets[3], int op) {
             const QString name = QString::fromStdString(Operators[op].name);
             const int code = Operators[op].code;
-            QAction* add = targets[0]->addAction(name, this, [this, op]() {
-                addOperator(Operators[op].name.c_str());
-                for (int i = 0; i < Operators[op].min_args; ++i) {
-                    addDefaultArgument(op, i);
-                }
-            });
+            // The operator and its default arguments are one edit.
+            QAction* add = targets[0]->addAction(name, this, [this, op]() { applyOperatorChoice(op, false); });
             add->setEnabled(false);
             QAction* replace = targets[1]->addAction(name, this, [this, op]() { applyOperatorChoice(op, true); });
             replace->setEnabled(false);

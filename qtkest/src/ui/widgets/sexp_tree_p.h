@@ -4,7 +4,11 @@
 #include "ui/widgets/sexp_tree.h"
 
 #include <QSignalBlocker>
+#include <QTreeWidgetItem>
+#include <QVariant>
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -30,6 +34,52 @@ int sexp_tree_data_icon_kind(int position);
 // Blocks the signals of root and of every widget inside it while the list
 // lives, so that building and labelling items never reaches the handlers.
 std::vector<QSignalBlocker> sexp_tree_block_signals(QWidget* root);
+
+// What a bounded edit may change, as it was before: the pool, and a copy of
+// the items of the branch the edit works in, with their expanded states.
+struct sexp_tree::EditSnapshot {
+    std::vector<sexp_tree_node> nodes;
+    int total_nodes = 0;
+    int free_hint = 0;
+    int root_node = -1;
+    int item_index = -1;
+    int region = -1;
+    int formula = -1; // the root of the region's formula
+    // The region's item hangs at row under holder (null: the top level);
+    // row -1 when the region has no item.
+    QTreeWidgetItem* holder = nullptr;
+    int row = -1;
+    QVariant holder_data; // a label item's formula index
+    std::unique_ptr<QTreeWidgetItem> items;
+    std::unordered_map<const QTreeWidgetItem*, QTreeWidgetItem*> copies; // item -> its copy
+    std::vector<char> expanded; // of the branch's items, in branchIndexes order
+};
+
+template <typename Edit>
+bool sexp_tree::boundedEdit(int region, Edit&& edit)
+{
+    // Released on every way out, an assertion's exception included.
+    struct running {
+        int& count;
+        explicit running(int& c) : count(c) { ++count; }
+        ~running() { --count; }
+        running(const running&) = delete;
+        running& operator=(const running&) = delete;
+    };
+    if (bounded_edits > 0 || region < 0) {
+        // The edit around this one measures the whole.
+        const running inner(bounded_edits);
+        edit();
+        return true;
+    }
+    EditSnapshot snapshot;
+    takeSnapshot(snapshot, region);
+    {
+        const running outer(bounded_edits);
+        edit();
+    }
+    return keepOrUndo(snapshot);
+}
 
 } // namespace kest
 } // namespace mvo
