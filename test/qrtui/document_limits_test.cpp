@@ -239,6 +239,9 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr>" +
                 repeated("<tr><td>y</td></tr>", 3000) + "</table>",
             {}, {Cells_error}},
+        {"a table the HTML parser fails an assertion of its own on",
+            Before_element + style + "</style><table><svg><td id=5><foreignObject><template id=3></template></table>",
+            {}, {"the HTML parser fails on the document"}},
         {"a start tag of 50,000 attributes",
             [&style] {
                 std::string attributes;
