@@ -1631,6 +1631,9 @@ void html_seeds()
     // Comments before any element: the parser adds html, head and body at
     // the end of what comes before a cut.
     seed("html", "comments.rml", repeated("<!---->", 149000));
+    // Sheets that a spent budget cuts, each.
+    seed("html", "spent-sheets.rml", "<style>" + repeated("p{color:red}", 10000) + "</style>" +
+                                         repeated("<style>div p b{color:red} a + b{color:blue}</style><p>x</p>", 8000));
     // A table the HTML parser fails one of its own assertions on.
     seed("html", "parser-assertion.rml",
         "<p>x</p><table><svg><td id=5><foreignObject><template id=3></template></table><p>y</p>");

@@ -213,10 +213,14 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {"the rules take more styling work than a document may"}},
         {"60,000 rules over 2,000 elements",
             Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
-            {"the style sheet is larger than 128 KiB"}},
+            {"the rules take more styling work than a document may"}},
         {"12,000 rules that match 4,000 elements",
             Before_element + style + repeated("p{color:red}", 10000) + "</style>" + repeated("<p></p>", 4000), {},
             {"the rules take more styling work than a document may"}},
+        {"the same, then 2,000 sheets more, each cut by the spent budget",
+            Before_element + style + repeated("p{color:red}", 10000) + "</style>" +
+                repeated("<style>p{color:blue}</style>", 2000) + repeated("<p></p>", 4000),
+            {}, {"the rules take more styling work than a document may"}},
         {"a rule of 12,000 property names over 2,000 elements",
             [] {
                 std::string names;
