@@ -1631,6 +1631,8 @@ void html_seeds()
     // Comments before any element: the parser adds html, head and body at
     // the end of what comes before a cut.
     seed("html", "comments.rml", repeated("<!---->", 149000));
+    // The element bound, 120 levels deep.
+    seed("html", "deep-paragraphs.rml", repeated("<div>", 120) + repeated("<p>x y z</p>", 20000));
     // Sheets that a spent budget cuts, each.
     seed("html", "spent-sheets.rml", "<style>" + repeated("p{color:red}", 10000) + "</style>" +
                                          repeated("<style>div p b{color:red} a + b{color:blue}</style><p>x</p>", 8000));

@@ -271,8 +271,9 @@ std::string DocumentParser::LimitSpan(const std::string& value)
     return std::to_string(clamped_span(value.c_str()));
 }
 
-void DocumentParser::SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements)
+void DocumentParser::SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements, std::size_t depths)
 {
+    m_shared->kept_depths = depths;
     m_shared->base_depth = depth;
     m_shared->in_document = true;
     m_shared->kept_elements = elements;
@@ -644,7 +645,15 @@ std::size_t DocumentParser::FirstPastBound(const HtmlTree& reading, std::string&
     if (elements.size() > elements_left) {
         note(elements[elements_left].first, stop_reason(HtmlTree::Stop::Elements));
     }
-
+    std::size_t depths = m_shared->kept_depths;
+    for (const auto& [offset, depth] : elements) {
+        depths += depth;
+        if (depths > Max_total_depth) {
+            note(offset, "the depths of the document's elements add up to more than " +
+                             std::to_string(Max_total_depth));
+            break;
+        }
+    }
     std::stable_sort(texts.begin(), texts.end(),
         [](const std::pair<std::size_t, const GumboNode*>& a, const std::pair<std::size_t, const GumboNode*>& b) {
             return a.first < b.first;

@@ -5,10 +5,10 @@
 // expanded. Then the text is read by the HTML parser litehtml calls, on its
 // own, and the tree that parser builds is what the bounds hold: what litehtml
 // would recurse on, or spend more than linear time and memory on (the nesting
-// of elements, their number with those the parser makes itself, the words
-// and blanks litehtml makes of the text, attributes as the parser decodes
-// them, table spans and cells) cuts the text at the first node past a bound,
-// and the text is read again until it holds. Attribute values litehtml reads are held
+// of elements, their number with those the parser makes itself and their
+// depths, the words and blanks litehtml makes of the text, attributes as the
+// parser decodes them, table spans and cells) cuts the text at the first node
+// past a bound, and the text is read again until it holds. Attribute values litehtml reads are held
 // to their bounds (class names, spans, the style sheet limits for style
 // attributes and style elements, with the shape of the document's elements).
 // Main thread only.
@@ -52,6 +52,13 @@ public:
     // and 11 us of litehtml's work, and every element is matched against
     // every rule of the sheets.
     static constexpr int Max_elements = 16384;
+    // The depths of a document's elements (the html element's is 1) add up
+    // to at most this, 32 an element on average at the element bound:
+    // litehtml looks up an element's properties through its ancestors as it
+    // styles and lays it out, about 0.35 us a level (fast-debug build: 16,000
+    // empty paragraphs 124 levels deep take 0.7-1.0 s to load, 0.19 s 2
+    // levels deep), which this holds to about 0.2 s.
+    static constexpr std::size_t Max_total_depth = 32u * static_cast<std::size_t>(Max_elements);
     // litehtml makes an element of every word, every blank and every comment
     // of the text (about 300 bytes each): at most this many.
     static constexpr std::size_t Max_text_elements = 131072;
@@ -83,9 +90,10 @@ public:
     ~DocumentParser();
 
     // For markup set into an element of a document: the element's depth
-    // (its ancestors and itself) and the elements and text elements the
-    // document keeps, which count against the bounds.
-    void SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements = 0);
+    // (its ancestors and itself), and the elements, text elements and the
+    // depths of the elements the document keeps, which count against the
+    // bounds.
+    void SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements = 0, std::size_t depths = 0);
 
     // The text litehtml is to read.
     std::string Parse(const std::string& text);
@@ -163,6 +171,7 @@ private:
         std::size_t base_depth = 0;
         std::size_t kept_elements = 0;
         std::size_t kept_text_elements = 0;
+        std::size_t kept_depths = 0;
         std::set<std::string> reported;
         // For each plan, by piece, whether the piece is an include tag that
         // added nothing for good (its error reported): 1 below the deepest

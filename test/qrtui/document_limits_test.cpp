@@ -44,6 +44,8 @@ const std::string Elements_error =
 const std::string Cells_error =
     "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
     " cells";
+const std::string Depths_error =
+    "the depths of the document's elements add up to more than " + std::to_string(DocumentParser::Max_total_depth);
 const std::string Text_error =
     "the document's text has more than " + std::to_string(DocumentParser::Max_text_elements) + " words and blanks";
 
@@ -334,6 +336,19 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
             // html, head, style, body and p with the b elements.
             [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 5) + after; },
             Elements_error.c_str()},
+        {"the depths of elements", static_cast<int>(DocumentParser::Max_total_depth),
+            // html 1, head 2, style 3, body 2 and 60 nested divs (3 to 62);
+            // in the last a span (63) with i elements (64 each), b elements
+            // (63 each) and the p (63): the i and b elements make up the
+            // rest.
+            [&](int n) {
+                const int rest = n - 1958 - 63 - 63;
+                const int is = rest % 63;
+                const int bs = (rest - 64 * is) / 63;
+                return "<style>" + rule + "</style>" + repeated("<div>", 60) + "<span>" + repeated("<i></i>", is) +
+                    "</span>" + repeated("<b></b>", bs) + after;
+            },
+            Depths_error.c_str()},
         {"words and blanks", static_cast<int>(DocumentParser::Max_text_elements),
             // The rule is one word.
             [&](int n) {
