@@ -79,13 +79,13 @@ void check_markup(const std::string& text, std::size_t depth, std::size_t elemen
             }
             for (unsigned int i = 0; i < attributes.length; ++i) {
                 const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-                const std::string name = attribute->name;
-                if (name == "colspan" || name == "rowspan") {
+                const char* name = attribute->name;
+                if (std::strcmp(name, "colspan") == 0 || std::strcmp(name, "rowspan") == 0) {
                     const long span = std::atol(attribute->value);
                     if (span < 1 || span > DocumentParser::Max_span) {
                         fail("span", static_cast<std::size_t>(span));
                     }
-                } else if (name == "class") {
+                } else if (std::strcmp(name, "class") == 0) {
                     std::size_t names = 0;
                     for (const char* at = attribute->value; *at != '\0'; ++at) {
                         names += *at != ' ' && (at == attribute->value || at[-1] == ' ') ? 1 : 0;
