@@ -394,16 +394,24 @@ bool in_script(const GumboNode* node)
            node->parent->v.element.tag == GUMBO_TAG_SCRIPT;
 }
 
-// The elements litehtml makes of a node that is not an element.
+// The elements litehtml makes of a node that is not an element, all at once:
+// also of a script's text, which it then gives the script element as its
+// code.
 std::size_t text_elements_of(const GumboNode* node, std::size_t limit, std::size_t* end)
 {
-    if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) && !in_script(node)) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
         return count_text_elements(node->v.text.text, limit, end);
     }
     if (end != nullptr) {
         *end = 0;
     }
     return limit == 0 ? 1 : 1;
+}
+
+// Those it keeps among the children of the node's parent.
+std::size_t kept_text_elements_of(const GumboNode* node)
+{
+    return in_script(node) ? 1 : text_elements_of(node, static_cast<std::size_t>(-1), nullptr);
 }
 
 // The rows and cells of a table as litehtml's grid lays them out: a row as
@@ -503,7 +511,10 @@ std::shared_ptr<const DocumentParser::Plan> DocumentParser::PlanOf(const std::st
         }
     }
     m_shared->plans.emplace(std::string_view(*plan->source), plan);
-    if (m_depth == 0) {
+    // A document's own text that includes and translates nothing is read as
+    // it stands: its reading is kept for the bounds (and no other is held
+    // while included files are read).
+    if (m_depth == 0 && plan->pieces.empty()) {
         m_tree = std::move(tree);
     }
     return plan;
@@ -736,7 +747,10 @@ std::unique_ptr<HtmlTree> DocumentParser::Bound(std::unique_ptr<HtmlTree> tree)
         }
         m_line = line_at(text, cut);
         ReportOnce(why + "; what follows is left out");
-        tree = ReadWithin(text.substr(0, cut));
+        // One tree at a time.
+        std::string kept = text.substr(0, cut);
+        tree.reset();
+        tree = ReadWithin(std::move(kept));
     }
 }
 
@@ -784,7 +798,7 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
             for (unsigned int i = 0; i < children->length; ++i) {
                 const auto* child = static_cast<const GumboNode*>(children->data[i]);
                 below.push_back({child, depth, position, 0});
-                position += is_element(child) ? 1 : text_elements_of(child, static_cast<std::size_t>(-1), nullptr);
+                position += is_element(child) ? 1 : kept_text_elements_of(child);
             }
             for (Place& child : below) {
                 child.siblings = position;
@@ -976,6 +990,7 @@ std::string DocumentParser::Parse(const std::string& text, std::shared_ptr<const
     // A document that includes and translates nothing is what its plan read.
     std::unique_ptr<HtmlTree> tree = std::move(m_tree);
     if (tree == nullptr || tree->GetText() != m_out) {
+        tree.reset();
         tree = ReadWithin(std::move(m_out));
     }
     m_out.clear();

@@ -135,7 +135,8 @@ private:
     std::string Parse(const std::string& text, std::shared_ptr<const std::string> shared);
     // The plan of a text, made once per document for each text: the text
     // the parser reads within its limits, its includes and the pieces to
-    // translate. The first plan of a document keeps its reading in m_tree.
+    // translate. The first plan of a document, when it has none of those,
+    // keeps its reading in m_tree.
     std::shared_ptr<const Plan> PlanOf(const std::string& text, std::shared_ptr<const std::string> shared);
     // Includes pasted in and the text translated, into m_out.
     void Assemble(const Plan& plan);

@@ -248,6 +248,8 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
         {"a table the HTML parser fails an assertion of its own on",
             Before_element + style + "</style><table><svg><td id=5><foreignObject><template id=3></template></table>",
             {}, {"the HTML parser fails on the document"}},
+        {"a script of 70,000 words", Before_element + style + "</style><script>" + repeated("x ", 70000) + "</script>",
+            {}, {Text_error}},
         {"a start tag of 50,000 attributes",
             [&style] {
                 std::string attributes;
