@@ -55,7 +55,8 @@ void write_file(const std::string& path, const char* data, std::size_t size)
 
 // The text litehtml is given, read by the HTML parser as litehtml reads it,
 // held to the reader's bounds.
-void check_markup(const std::string& text, std::size_t depth, std::size_t elements, std::size_t text_elements)
+void check_markup(const std::string& text, std::size_t depth, std::size_t elements, std::size_t text_elements,
+    std::size_t depths)
 {
     using qrtui::DocumentParser;
     GumboOutput* output = gumbo_parse(text.c_str());
@@ -68,6 +69,7 @@ void check_markup(const std::string& text, std::size_t depth, std::size_t elemen
         if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
             level = above + 1;
             ++elements;
+            depths += level;
             if (level > static_cast<std::size_t>(DocumentParser::Max_nesting)) {
                 fail("nesting", level);
             }
@@ -77,13 +79,13 @@ void check_markup(const std::string& text, std::size_t depth, std::size_t elemen
             }
             for (unsigned int i = 0; i < attributes.length; ++i) {
                 const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-                const std::string name = attribute->name;
-                if (name == "colspan" || name == "rowspan") {
+                const char* name = attribute->name;
+                if (std::strcmp(name, "colspan") == 0 || std::strcmp(name, "rowspan") == 0) {
                     const long span = std::atol(attribute->value);
                     if (span < 1 || span > DocumentParser::Max_span) {
                         fail("span", static_cast<std::size_t>(span));
                     }
-                } else if (name == "class") {
+                } else if (std::strcmp(name, "class") == 0) {
                     std::size_t names = 0;
                     for (const char* at = attribute->value; *at != '\0'; ++at) {
                         names += *at != ' ' && (at == attribute->value || at[-1] == ' ') ? 1 : 0;
@@ -115,6 +117,9 @@ void check_markup(const std::string& text, std::size_t depth, std::size_t elemen
     }
     if (text_elements > DocumentParser::Max_text_elements) {
         fail("text elements", text_elements);
+    }
+    if (depths > DocumentParser::Max_total_depth) {
+        fail("depths of elements", depths);
     }
 }
 

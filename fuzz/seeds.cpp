@@ -1666,6 +1666,24 @@ void html_seeds()
     seed("html", "class-references.rml",
         "<p class='" + repeated("c&#32;", 40) + "' class='" + repeated("d ", 40) + "'>x</p>");
     seed("html", "imports.rml", "<style>" + repeated("@import url(data/interface/css/fuzz.rcss);", 5000) + "</style>");
+    // A document that includes itself at every level, and includes the
+    // reader refuses at every level: a file is read, and parsed, once.
+    seed("html", "include-self-paragraphs.rml",
+        "<include src='" + self + "'/>" + repeated("<p>x</p>", 44500) + "<include src='" + self + "'/>");
+    seed("html", "include-refused.rml",
+        repeated("<include src='" + self + "'></include><include src='data/interface/markup/gone.rml'></include>",
+            8000));
+    // Comments before any element: the parser adds html, head and body at
+    // the end of what comes before a cut.
+    seed("html", "comments.rml", repeated("<!---->", 149000));
+    // The element bound, 120 levels deep.
+    seed("html", "deep-paragraphs.rml", repeated("<div>", 120) + repeated("<p>x y z</p>", 20000));
+    // Sheets that a spent budget cuts, each.
+    seed("html", "spent-sheets.rml", "<style>" + repeated("p{color:red}", 10000) + "</style>" +
+                                         repeated("<style>div p b{color:red} a + b{color:blue}</style><p>x</p>", 8000));
+    // A table the HTML parser fails one of its own assertions on.
+    seed("html", "parser-assertion.rml",
+        "<p>x</p><table><svg><td id=5><foreignObject><template id=3></template></table><p>y</p>");
 }
 
 // Discovery input: questions of each kind the responder answers or not, and

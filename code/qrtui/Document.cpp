@@ -15,6 +15,8 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace qrtui {
 
@@ -124,7 +126,7 @@ bool Document::Load(const std::string& text)
     DocumentParser parser(m_source_url, &m_style_limits);
     const std::string prepared = parser.Parse(text);
     if (Markup_observer != nullptr) {
-        Markup_observer(prepared, 0, 0, 0);
+        Markup_observer(prepared, 0, 0, 0, 0);
     }
     m_doc = litehtml::document::createFromString(prepared.c_str(), this, &html_context());
     if (!m_doc || !m_doc->root()) {
@@ -505,13 +507,25 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     }
     std::size_t kept = 0;
     std::size_t kept_text = 0;
-    walk(m_doc->root(), [&kept, &kept_text](const litehtml::element::ptr& e) {
-        (is_tag(e) ? kept : kept_text) += 1;
-    });
+    std::size_t kept_depths = 0;
+    std::vector<std::pair<const litehtml::element*, std::size_t>> pending {{m_doc->root().get(), 0}};
+    while (!pending.empty()) {
+        const auto [e, above] = pending.back();
+        pending.pop_back();
+        if (!is_tag_element(e)) {
+            ++kept_text;
+            continue;
+        }
+        ++kept;
+        kept_depths += above + 1;
+        for (std::size_t i = 0; i < e->get_children_count(); ++i) {
+            pending.emplace_back(e->get_child(static_cast<int>(i)).get(), above + 1);
+        }
+    }
     // Its style blocks count as the document's once it is taken.
     StyleLimits limits = m_style_limits;
     DocumentParser parser(m_source_url, &limits);
-    parser.SetPlace(depth, kept, kept_text);
+    parser.SetPlace(depth, kept, kept_text, kept_depths);
     const std::string prepared = parser.Parse(rml);
     // Its elements are matched against the document's sheets as they are
     // added.
@@ -524,7 +538,7 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     m_style_limits = limits;
     const std::size_t first_new = element->get_children_count();
     if (Markup_observer != nullptr) {
-        Markup_observer(prepared, depth, kept, kept_text);
+        Markup_observer(prepared, depth, kept, kept_text, kept_depths);
     }
     m_doc->append_children_from_string(*element, prepared.c_str());
     if (TableNesting(self) > Max_table_nesting) {

@@ -124,10 +124,11 @@ public:
     void AddScript(std::string code, std::string source);
 
     // Called with every text handed to litehtml: the markup, and the depth,
-    // elements and text elements of the document it goes into (zeros for a
-    // document of its own). For checks of the document bounds.
+    // elements, text elements and depths of the elements of the document it
+    // goes into (zeros for a document of its own). For checks of the
+    // document bounds.
     using MarkupObserver = void (*)(const std::string& text, std::size_t depth, std::size_t elements,
-        std::size_t text_elements);
+        std::size_t text_elements, std::size_t depths);
     static void SetMarkupObserver(MarkupObserver observer);
 
 private:

@@ -210,6 +210,8 @@ std::string stop_reason(HtmlTree::Stop stop)
     case HtmlTree::Stop::Memory:
         return "the HTML parser takes more than " + std::to_string(DocumentParser::Max_parse_memory >> 20) +
             " MiB to read the document";
+    case HtmlTree::Stop::Failed:
+        return "the HTML parser fails on the document";
     case HtmlTree::Stop::None:
         break;
     }
@@ -269,8 +271,9 @@ std::string DocumentParser::LimitSpan(const std::string& value)
     return std::to_string(clamped_span(value.c_str()));
 }
 
-void DocumentParser::SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements)
+void DocumentParser::SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements, std::size_t depths)
 {
+    m_shared->kept_depths = depths;
     m_shared->base_depth = depth;
     m_shared->in_document = true;
     m_shared->kept_elements = elements;
@@ -330,6 +333,25 @@ int line_at(const std::string& text, std::size_t offset)
                    '\n'));
 }
 
+// The lines of a text, for the lines of many places in it.
+class LineIndex {
+public:
+    explicit LineIndex(const std::string& text)
+    {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+            m_breaks.push_back(at);
+        }
+    }
+    // As line_at.
+    int At(std::size_t offset) const
+    {
+        return 1 + static_cast<int>(std::lower_bound(m_breaks.begin(), m_breaks.end(), offset) - m_breaks.begin());
+    }
+
+private:
+    std::vector<std::size_t> m_breaks;
+};
+
 // The tree's nodes in document order, each with its depth (elements from
 // the top, the html element at 1) and where the token that made it begins. A
 // copy the parser makes of an element takes the place of what it was made
@@ -372,16 +394,24 @@ bool in_script(const GumboNode* node)
            node->parent->v.element.tag == GUMBO_TAG_SCRIPT;
 }
 
-// The elements litehtml makes of a node that is not an element.
+// The elements litehtml makes of a node that is not an element, all at once:
+// also of a script's text, which it then gives the script element as its
+// code.
 std::size_t text_elements_of(const GumboNode* node, std::size_t limit, std::size_t* end)
 {
-    if ((node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) && !in_script(node)) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
         return count_text_elements(node->v.text.text, limit, end);
     }
     if (end != nullptr) {
         *end = 0;
     }
     return limit == 0 ? 1 : 1;
+}
+
+// Those it keeps among the children of the node's parent.
+std::size_t kept_text_elements_of(const GumboNode* node)
+{
+    return in_script(node) ? 1 : text_elements_of(node, static_cast<std::size_t>(-1), nullptr);
 }
 
 // The rows and cells of a table as litehtml's grid lays them out: a row as
@@ -405,89 +435,157 @@ const GumboNode* owning_table(const GumboNode* node)
 
 } // namespace
 
-void DocumentParser::Assemble(const std::string& input)
-{
-    std::string text = input;
-    std::unique_ptr<HtmlTree> tree;
-    while (true) {
-        tree = std::make_unique<HtmlTree>(text, parse_limits());
-        if (tree->GetStop() == HtmlTree::Stop::None) {
-            break;
-        }
-        const std::size_t cut = std::min(tree->GetStopOffset(), text.empty() ? 0 : text.size() - 1);
-        m_line = line_at(text, cut);
-        ReportOnce(stop_reason(tree->GetStop()) + "; what follows is left out");
-        tree.reset();
-        text.resize(cut);
-    }
+// What the assembly puts in place of a stretch of a plan's text: the file an
+// include names, or the translation of a text.
+struct DocumentParser::Plan {
     struct Piece {
         std::size_t begin;
         std::size_t end;
-        const GumboNode* include;
+        bool include;
+        // Of an include: its line and attributes.
+        int line;
+        std::map<std::string, std::string> attributes;
         std::string with;
     };
+    // The whole text the plan was made of; the parser reads the first
+    // length bytes within its limits.
+    std::shared_ptr<const std::string> source;
+    std::size_t length = 0;
+    // By where they begin.
     std::vector<Piece> pieces;
-    for (const Visit& visit : document_order(tree->GetOutput(), text.size())) {
+};
+
+std::shared_ptr<const DocumentParser::Plan> DocumentParser::PlanOf(const std::string& text,
+    std::shared_ptr<const std::string> shared)
+{
+    const auto found = m_shared->plans.find(std::string_view(text));
+    if (found != m_shared->plans.end()) {
+        return found->second;
+    }
+    auto plan = std::make_shared<Plan>();
+    plan->source = shared != nullptr ? std::move(shared) : std::make_shared<const std::string>(text);
+    std::unique_ptr<HtmlTree> tree = ReadWithin(*plan->source);
+    const std::string& read = tree->GetText();
+    plan->length = read.size();
+    for (const Visit& visit : document_order(tree->GetOutput(), read.size())) {
         const GumboNode* node = visit.node;
         std::size_t begin = 0;
         std::size_t end = 0;
         if (is_element(node)) {
-            if (is_parser_copy(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML ||
-                tag_name(node) != "include" || !span_in(text, node->v.element.original_tag, begin, end)) {
+            // An include is a tag the parser does not know.
+            if (node->v.element.tag != GUMBO_TAG_UNKNOWN || is_parser_copy(node) ||
+                node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML || tag_name(node) != "include" ||
+                !span_in(read, node->v.element.original_tag, begin, end)) {
                 continue;
             }
-            const bool closed = end - begin >= 2 && text.compare(end - 2, 2, "/>") == 0;
+            const bool closed = end - begin >= 2 && read.compare(end - 2, 2, "/>") == 0;
             std::size_t end_tag_begin = 0;
             std::size_t end_tag_end = 0;
             // What the tag holds is not part of the document.
-            if (!closed && span_in(text, node->v.element.original_end_tag, end_tag_begin, end_tag_end) &&
+            if (!closed && span_in(read, node->v.element.original_end_tag, end_tag_begin, end_tag_end) &&
                 end_tag_begin >= end) {
                 end = end_tag_end;
             }
-            pieces.push_back({begin, end, node, std::string()});
+            Plan::Piece piece {begin, end, true, 0, {}, std::string()};
+            const GumboVector& list = node->v.element.attributes;
+            for (unsigned int i = 0; i < list.length; ++i) {
+                const auto* attribute = static_cast<const GumboAttribute*>(list.data[i]);
+                piece.attributes.emplace(attribute->name, attribute->value);
+            }
+            plan->pieces.push_back(std::move(piece));
         } else if (node->type == GUMBO_NODE_TEXT && node->parent != nullptr && is_element(node->parent) &&
                    node->parent->v.element.tag != GUMBO_TAG_STYLE && node->parent->v.element.tag != GUMBO_TAG_SCRIPT &&
-                   span_in(text, node->v.text.original_text, begin, end)) {
-            const std::string original = text.substr(begin, end - begin);
+                   span_in(read, node->v.text.original_text, begin, end)) {
+            const std::string original = read.substr(begin, end - begin);
             if (original.find("XSTR(") != std::string::npos || original.find('$') != std::string::npos) {
-                pieces.push_back({begin, end, nullptr, translate_document_text(original)});
+                plan->pieces.push_back({begin, end, false, 0, {}, translate_document_text(original)});
             }
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
+    std::stable_sort(plan->pieces.begin(), plan->pieces.end(),
+        [](const Plan::Piece& a, const Plan::Piece& b) { return a.begin < b.begin; });
+    if (!plan->pieces.empty()) {
+        const LineIndex lines(read);
+        for (Plan::Piece& piece : plan->pieces) {
+            piece.line = lines.At(piece.begin);
+        }
+    }
+    m_shared->plans.emplace(std::string_view(*plan->source), plan);
+    // A document's own text that includes and translates nothing is read as
+    // it stands: its reading is kept for the bounds (and no other is held
+    // while included files are read).
+    if (m_depth == 0 && plan->pieces.empty()) {
+        m_tree = std::move(tree);
+    }
+    return plan;
+}
+
+void DocumentParser::Assemble(const Plan& plan)
+{
+    const std::string& text = *plan.source;
+    // An include that added nothing adds nothing again: the file it names
+    // could not be read or taken, and the document's budget only shrinks.
+    // Its error was reported.
+    const unsigned char refusal = m_depth >= Max_include_depth ? 2 : 1;
+    std::vector<unsigned char>& refused = m_shared->refused_includes[&plan];
+    refused.resize(plan.pieces.size());
     std::size_t pos = 0;
-    for (const Piece& piece : pieces) {
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
+        const Plan::Piece& piece = plan.pieces[i];
         if (piece.begin < pos) {
             continue; // inside an include's content
         }
         Emit(text, pos, piece.begin - pos);
         pos = piece.end;
-        if (piece.include == nullptr) {
+        if (!piece.include) {
             Emit(piece.with);
             continue;
         }
-        m_line = line_at(text, piece.begin);
-        std::map<std::string, std::string> attributes;
-        const GumboVector& list = piece.include->v.element.attributes;
-        for (unsigned int i = 0; i < list.length; ++i) {
-            const auto* attribute = static_cast<const GumboAttribute*>(list.data[i]);
-            attributes.emplace(attribute->name, attribute->value);
+        if ((refused[i] & refusal) != 0) {
+            continue;
         }
+        m_line = piece.line;
+        const int includes_left = m_shared->includes_left;
         IncludeNodeHandler handler;
-        handler.ElementStart(*this, "include", attributes);
+        handler.ElementStart(*this, "include", piece.attributes);
         handler.ElementEnd(*this, "include");
+        if (m_shared->includes_left == includes_left) {
+            refused[i] |= refusal;
+        }
     }
-    Emit(text, pos, text.size() - pos);
+    Emit(text, pos, plan.length - pos);
 }
 
-void DocumentParser::AppendIncluded(DocumentParser& included, const std::string& text)
+const DocumentParser::IncludedFile& DocumentParser::ReadIncluded(const std::string& src)
 {
+    const auto found = m_shared->files.find(src);
+    if (found != m_shared->files.end()) {
+        return found->second;
+    }
+    IncludedFile file;
+    std::string text;
+    // A file that cannot be taken is not read.
+    const std::size_t room = m_shared->includes_left > 0 ? m_shared->size_left : 0;
+    file.opened = core::ReadFileWithin(src, room, text, file.size);
+    if (file.opened && file.size <= room) {
+        file.text = std::make_shared<const std::string>(std::move(text));
+    }
+    return m_shared->files.emplace(src, std::move(file)).first->second;
+}
+
+void DocumentParser::AppendIncluded(DocumentParser& included, const std::shared_ptr<const std::string>& text)
+{
+    if (text == nullptr) {
+        return;
+    }
     // Counted against the document's size as the included parser wrote it.
-    m_out += included.Parse(text);
+    m_out += included.Parse(*text, text);
 }
 
-std::size_t DocumentParser::FirstPastBound(const std::string& text, const GumboOutput* tree, std::string& why)
+std::size_t DocumentParser::FirstPastBound(const HtmlTree& reading, std::string& why)
 {
+    const std::string& text = reading.GetText();
+    const GumboOutput* tree = reading.GetOutput();
     std::size_t cut = std::string::npos;
     auto note = [&](std::size_t at, const std::string& reason) {
         if (at < cut) {
@@ -497,7 +595,8 @@ std::size_t DocumentParser::FirstPastBound(const std::string& text, const GumboO
     };
     const std::vector<Visit> order = document_order(tree, text.size());
     const std::size_t base = m_shared->base_depth;
-    std::vector<std::size_t> element_offsets;
+    // Where each element begins, and its depth.
+    std::vector<std::pair<std::size_t, std::size_t>> elements;
     std::vector<std::pair<std::size_t, const GumboNode*>> texts;
     std::map<const GumboNode*, TableGrid> tables;
     double cells = 0.0;
@@ -510,7 +609,7 @@ std::size_t DocumentParser::FirstPastBound(const std::string& text, const GumboO
             texts.emplace_back(visit.offset, node);
             continue;
         }
-        element_offsets.push_back(visit.offset);
+        elements.emplace_back(visit.offset, base + visit.depth);
         if (base + visit.depth > static_cast<std::size_t>(Max_nesting)) {
             note(visit.offset, stop_reason(HtmlTree::Stop::Depth));
         }
@@ -548,12 +647,23 @@ std::size_t DocumentParser::FirstPastBound(const std::string& text, const GumboO
                                    std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) + " cells");
         }
     }
+    std::stable_sort(elements.begin(), elements.end(),
+        [](const std::pair<std::size_t, std::size_t>& a, const std::pair<std::size_t, std::size_t>& b) {
+            return a.first < b.first;
+        });
     const std::size_t kept = m_shared->kept_elements;
     const std::size_t elements_left = kept < static_cast<std::size_t>(Max_elements) ? Max_elements - kept : 0;
-    if (element_offsets.size() > elements_left) {
-        std::nth_element(element_offsets.begin(), element_offsets.begin() + static_cast<long>(elements_left),
-            element_offsets.end());
-        note(element_offsets[elements_left], stop_reason(HtmlTree::Stop::Elements));
+    if (elements.size() > elements_left) {
+        note(elements[elements_left].first, stop_reason(HtmlTree::Stop::Elements));
+    }
+    std::size_t depths = m_shared->kept_depths;
+    for (const auto& [offset, depth] : elements) {
+        depths += depth;
+        if (depths > Max_total_depth) {
+            note(offset, "the depths of the document's elements add up to more than " +
+                             std::to_string(Max_total_depth));
+            break;
+        }
     }
     std::stable_sort(texts.begin(), texts.end(),
         [](const std::pair<std::size_t, const GumboNode*>& a, const std::pair<std::size_t, const GumboNode*>& b) {
@@ -588,44 +698,67 @@ std::size_t DocumentParser::FirstPastBound(const std::string& text, const GumboO
     return cut;
 }
 
-std::string DocumentParser::Bound(std::string text, std::unique_ptr<HtmlTree>& tree)
+std::unique_ptr<HtmlTree> DocumentParser::ReadWithin(std::string text)
 {
-    // litehtml reads the text up to its first NUL.
-    text.resize(std::strlen(text.c_str()));
     for (int round = 0;; ++round) {
-        tree = std::make_unique<HtmlTree>(text, parse_limits());
-        std::string why;
-        std::size_t cut = std::string::npos;
-        if (tree->GetStop() != HtmlTree::Stop::None) {
-            cut = tree->GetStopOffset();
-            why = stop_reason(tree->GetStop());
-        } else {
-            cut = FirstPastBound(text, tree->GetOutput(), why);
-            if (cut == std::string::npos) {
-                return text;
-            }
+        auto tree = std::make_unique<HtmlTree>(std::move(text), parse_limits());
+        if (tree->GetStop() == HtmlTree::Stop::None) {
+            return tree;
         }
+        const std::string& read = tree->GetText();
+        // Where the nodes kept the limits; should what comes before it stop
+        // the parser too, where they were a margin within them; then at most
+        // half of what is left. The parser's limits of nodes and memory are
+        // its own, past the document's bounds (of elements and text
+        // elements): a text that passes them is cut again on its tree.
+        const HtmlTree::Stop stop = tree->GetStop();
+        const bool own_limit = stop == HtmlTree::Stop::Nodes || stop == HtmlTree::Stop::Memory;
+        std::size_t cut = round == 0 && !own_limit ? tree->GetStopOffset() : tree->GetSafeStopOffset();
+        if (round >= 2) {
+            cut = std::min(cut, read.size() / 2);
+        }
+        cut = std::min(cut, read.empty() ? 0 : read.size() - 1);
+        m_line = line_at(read, cut);
+        ReportOnce(stop_reason(tree->GetStop()) + "; what follows is left out");
+        text = read.substr(0, cut);
+    }
+}
+
+std::unique_ptr<HtmlTree> DocumentParser::Bound(std::unique_ptr<HtmlTree> tree)
+{
+    for (int round = 0;; ++round) {
+        std::string why;
+        std::size_t cut = FirstPastBound(*tree, why);
+        if (cut == std::string::npos) {
+            return tree;
+        }
+        const std::string& text = tree->GetText();
         if (text.empty()) {
             // Markup set into a document that has no room left.
             m_line = 1;
             ReportOnce(why + "; what follows is left out");
-            return text;
+            return tree;
         }
         // Every round reads less than the one before, and from the ninth on
         // at most half of it.
-        cut = std::min(cut, text.empty() ? 0 : text.size() - 1);
+        cut = std::min(cut, text.size() - 1);
         if (round >= 8) {
             cut = std::min(cut, text.size() / 2);
         }
         m_line = line_at(text, cut);
         ReportOnce(why + "; what follows is left out");
+        // One tree at a time.
+        std::string kept = text.substr(0, cut);
         tree.reset();
-        text.resize(cut);
+        tree = ReadWithin(std::move(kept));
     }
 }
 
-std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tree)
+std::string DocumentParser::Mend(const HtmlTree& reading)
 {
+    const std::string& text = reading.GetText();
+    const GumboOutput* tree = reading.GetOutput();
+    const LineIndex lines(text);
     struct Edit {
         std::size_t end;
         std::string with;
@@ -665,7 +798,7 @@ std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tre
             for (unsigned int i = 0; i < children->length; ++i) {
                 const auto* child = static_cast<const GumboNode*>(children->data[i]);
                 below.push_back({child, depth, position, 0});
-                position += is_element(child) ? 1 : text_elements_of(child, static_cast<std::size_t>(-1), nullptr);
+                position += is_element(child) ? 1 : kept_text_elements_of(child);
             }
             for (Place& child : below) {
                 child.siblings = position;
@@ -736,7 +869,7 @@ std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tre
                 if (lowered(value).find("-sound") != std::string::npos) {
                     bounded = check_sound_properties(bounded);
                 }
-                m_line = line_at(text, name_begin);
+                m_line = lines.At(name_begin);
                 bounded = StyleLimits::CheckDeclarations(bounded,
                     m_source_url + ":" + std::to_string(m_line) + ": the style of '" + name + "'");
                 if (StyleLimits::DeclaresTable(bounded)) {
@@ -766,7 +899,7 @@ std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tre
     for (const Styled& item : styled) {
         const GumboNode* node = item.node;
         if (item.attribute != nullptr) {
-            const std::string where = m_source_url + ":" + std::to_string(line_at(text, node_offset(node)));
+            const std::string where = m_source_url + ":" + std::to_string(lines.At(node_offset(node)));
             const std::string bounded = m_styles != nullptr ? m_styles->CheckTables(item.value, where) : item.value;
             std::size_t begin = 0;
             std::size_t end = 0;
@@ -801,7 +934,7 @@ std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tre
         if (sheet.empty()) {
             continue;
         }
-        const int line = line_at(text, node_offset(node));
+        const int line = lines.At(node_offset(node));
         std::string checked = check_sound_properties(sheet);
         if (m_styles != nullptr) {
             checked = m_styles->CheckSheet(checked, m_source_url, line);
@@ -841,21 +974,35 @@ std::string DocumentParser::Mend(const std::string& text, const GumboOutput* tre
 
 std::string DocumentParser::Parse(const std::string& text)
 {
+    return Parse(text, nullptr);
+}
+
+std::string DocumentParser::Parse(const std::string& text, std::shared_ptr<const std::string> shared)
+{
     m_out.clear();
     m_line = 1;
-    Assemble(text);
+    Assemble(*PlanOf(text, std::move(shared)));
     if (m_depth > 0) {
-        return m_out;
+        return std::move(m_out);
     }
-    std::unique_ptr<HtmlTree> tree;
-    const std::string bounded = Bound(std::move(m_out), tree);
+    // litehtml reads the text up to its first NUL.
+    m_out.resize(std::strlen(m_out.c_str()));
+    // A document that includes and translates nothing is what its plan read.
+    std::unique_ptr<HtmlTree> tree = std::move(m_tree);
+    if (tree == nullptr || tree->GetText() != m_out) {
+        tree.reset();
+        tree = ReadWithin(std::move(m_out));
+    }
     m_out.clear();
-    const std::string mended = Mend(bounded, tree->GetOutput());
-    if (mended == bounded) {
+    tree = Bound(std::move(tree));
+    std::string mended = Mend(*tree);
+    if (mended == tree->GetText()) {
         return mended;
     }
     // The mended values change no element; what they give is read again.
-    return Bound(mended, tree);
+    tree.reset();
+    tree = Bound(ReadWithin(std::move(mended)));
+    return tree->GetText();
 }
 
 void DocumentParser::ReportError(const std::string& message) const

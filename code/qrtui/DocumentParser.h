@@ -1,13 +1,14 @@
 // The pass over a document's text before litehtml reads it: the "include"
-// tag is replaced by the file it names (itself prepared the same way), XSTR
-// forms in the text are translated and its text variables expanded. Then the
-// text is read by the HTML parser litehtml calls, on its own, and the tree
-// that parser builds is what the bounds hold: what litehtml would recurse on,
-// or spend more than linear time and memory on (the nesting of elements,
-// their number with those the parser makes itself, the words and blanks
-// litehtml makes of the text, attributes as the parser decodes them, table
-// spans and cells) cuts the text at the first node past a bound, and the
-// text is read again until it holds. Attribute values litehtml reads are held
+// tag is replaced by the file it names (itself prepared the same way; a file
+// is read, and its text parsed, once per document however often it is
+// included), XSTR forms in the text are translated and its text variables
+// expanded. Then the text is read by the HTML parser litehtml calls, on its
+// own, and the tree that parser builds is what the bounds hold: what litehtml
+// would recurse on, or spend more than linear time and memory on (the nesting
+// of elements, their number with those the parser makes itself and their
+// depths, the words and blanks litehtml makes of the text, attributes as the
+// parser decodes them, table spans and cells) cuts the text at the first node
+// past a bound, and the text is read again until it holds. Attribute values litehtml reads are held
 // to their bounds (class names, spans, the style sheet limits for style
 // attributes and style elements, with the shape of the document's elements).
 // Main thread only.
@@ -19,6 +20,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 typedef struct GumboInternalNode GumboNode;
@@ -49,6 +52,13 @@ public:
     // and 11 us of litehtml's work, and every element is matched against
     // every rule of the sheets.
     static constexpr int Max_elements = 16384;
+    // The depths of a document's elements (the html element's is 1) add up
+    // to at most this, 32 an element on average at the element bound:
+    // litehtml looks up an element's properties through its ancestors as it
+    // styles and lays it out, about 0.35 us a level (fast-debug build: 16,000
+    // empty paragraphs 124 levels deep take 0.7-1.0 s to load, 0.19 s 2
+    // levels deep), which this holds to about 0.2 s.
+    static constexpr std::size_t Max_total_depth = 32u * static_cast<std::size_t>(Max_elements);
     // litehtml makes an element of every word, every blank and every comment
     // of the text (about 300 bytes each): at most this many.
     static constexpr std::size_t Max_text_elements = 131072;
@@ -80,9 +90,10 @@ public:
     ~DocumentParser();
 
     // For markup set into an element of a document: the element's depth
-    // (its ancestors and itself) and the elements and text elements the
-    // document keeps, which count against the bounds.
-    void SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements = 0);
+    // (its ancestors and itself), and the elements, text elements and the
+    // depths of the elements the document keeps, which count against the
+    // bounds.
+    void SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements = 0, std::size_t depths = 0);
 
     // The text litehtml is to read.
     std::string Parse(const std::string& text);
@@ -99,9 +110,18 @@ public:
     int GetLineNumber() const { return m_line; }
     int GetDepth() const { return m_depth; }
 
+    // A file an include names, as the document's includes share it: read
+    // once, when it can be opened and its size fits in what the document has
+    // left (else text is null; what is left only shrinks).
+    struct IncludedFile {
+        bool opened = false;
+        std::size_t size = 0;
+        std::shared_ptr<const std::string> text;
+    };
+    const IncludedFile& ReadIncluded(const std::string& src);
     // Parses an included file's text into the current position of the
     // output.
-    void AppendIncluded(DocumentParser& included, const std::string& text);
+    void AppendIncluded(DocumentParser& included, const std::shared_ptr<const std::string>& text);
     // Takes one include from the document's budget when a file of size bytes
     // fits in what is left; false (nothing taken) otherwise.
     bool TakeIncludeBudget(std::size_t size);
@@ -110,17 +130,26 @@ public:
     void ReportError(const std::string& message) const;
 
 private:
-    struct Measure;
+    struct Plan;
+    // As Parse; shared, when given, holds the text, for its plan to keep.
+    std::string Parse(const std::string& text, std::shared_ptr<const std::string> shared);
+    // The plan of a text, made once per document for each text: the text
+    // the parser reads within its limits, its includes and the pieces to
+    // translate. The first plan of a document, when it has none of those,
+    // keeps its reading in m_tree.
+    std::shared_ptr<const Plan> PlanOf(const std::string& text, std::shared_ptr<const std::string> shared);
     // Includes pasted in and the text translated, into m_out.
-    void Assemble(const std::string& text);
-    // The text cut until the HTML parser's tree of it keeps the bounds; the
-    // tree of what is returned.
-    std::string Bound(std::string text, std::unique_ptr<HtmlTree>& tree);
+    void Assemble(const Plan& plan);
+    // The parser's reading of the text, cut until the parser keeps its own
+    // limits.
+    std::unique_ptr<HtmlTree> ReadWithin(std::string text);
+    // The reading cut until the tree keeps the bounds.
+    std::unique_ptr<HtmlTree> Bound(std::unique_ptr<HtmlTree> tree);
     // Where the tree first passes a bound (npos when it keeps them all), and
     // which bound.
-    std::size_t FirstPastBound(const std::string& text, const GumboOutput* tree, std::string& why);
+    std::size_t FirstPastBound(const HtmlTree& tree, std::string& why);
     // The attribute values and style elements held to their bounds.
-    std::string Mend(const std::string& text, const GumboOutput* tree);
+    std::string Mend(const HtmlTree& tree);
     void ReportOnce(const std::string& message);
     // Adds to the output what fits in the document's size; false when the
     // document was cut (before or by this).
@@ -131,6 +160,7 @@ private:
     int m_depth;
     int m_line = 1;
     std::string m_out;
+    std::unique_ptr<HtmlTree> m_tree;
     StyleLimits* m_styles = nullptr;
     struct Shared {
         std::size_t size_left = Max_document_size;
@@ -142,8 +172,17 @@ private:
         std::size_t base_depth = 0;
         std::size_t kept_elements = 0;
         std::size_t kept_text_elements = 0;
+        std::size_t kept_depths = 0;
         std::set<std::string> reported;
+        // For each plan, by piece, whether the piece is an include tag that
+        // added nothing for good (its error reported): 1 below the deepest
+        // include, 2 there, where every include adds nothing.
+        std::map<const Plan*, std::vector<unsigned char>> refused_includes;
         ElementShape shape;
+        // By the src that names them.
+        std::map<std::string, IncludedFile> files;
+        // By the whole text they were made of, which they keep.
+        std::unordered_map<std::string_view, std::shared_ptr<const Plan>> plans;
     };
     std::shared_ptr<Shared> m_shared;
 };

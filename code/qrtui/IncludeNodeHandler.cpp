@@ -21,17 +21,18 @@ void IncludeNodeHandler::ElementStart(DocumentParser& parser, const std::string&
         parser.ReportError("'include' nested too deeply");
         return;
     }
-    std::string content;
-    if (!core::ReadWholeFile(src->second, content)) {
+    // Read once for all the document's includes of it.
+    const DocumentParser::IncludedFile& file = parser.ReadIncluded(src->second);
+    if (!file.opened) {
         parser.ReportError("Failed to open file '" + src->second + "'!");
         return;
     }
-    if (!parser.TakeIncludeBudget(content.size())) {
+    if (file.text == nullptr || !parser.TakeIncludeBudget(file.size)) {
         parser.ReportError("'include' makes the document too large");
         return;
     }
     DocumentParser included(src->second, parser);
-    parser.AppendIncluded(included, content);
+    parser.AppendIncluded(included, file.text);
 }
 
 bool IncludeNodeHandler::ElementEnd(DocumentParser&, const std::string&)

@@ -397,6 +397,9 @@ struct StyleLimits::Scan {
     std::size_t top_rule = 0;
     std::string failure;
     std::size_t failure_at = 0;
+    // The failure is the document's: its budget of styling work or of
+    // property names is spent, and every later sheet fails the same way.
+    bool budget_spent = false;
 
     Scan(StyleLimits& owner, const std::string& sheet, std::string sheet_name, int line)
         : limits(owner), original(sheet), text(without_comments(sheet, origin)), name(std::move(sheet_name)),
@@ -416,6 +419,12 @@ struct StyleLimits::Scan {
         failure = std::move(why);
         failure_at = pos;
         return false;
+    }
+
+    bool SpendsBudget(std::size_t pos, std::string why)
+    {
+        budget_spent = true;
+        return Fail(pos, std::move(why));
     }
 
     bool Within(std::size_t start, std::size_t rule_end)
@@ -567,7 +576,7 @@ struct StyleLimits::Scan {
         }
         const double work = limits.RuleWork(selectors, close - open - 1, limits.m_shape);
         if (limits.m_work + pending.work + work > Max_styling_work) {
-            return Fail(pos, "the rules take more styling work than a document may");
+            return SpendsBudget(pos, "the rules take more styling work than a document may");
         }
         pending.work += work;
         pending.rules.emplace_back(std::move(selectors), close - open - 1);
@@ -607,7 +616,7 @@ struct StyleLimits::Scan {
             }
             if (limits.m_property_names.count(property) == 0 && pending.names.insert(property).second &&
                 limits.m_property_names.size() + pending.names.size() > Max_property_names) {
-                return Fail(rule_start,
+                return SpendsBudget(rule_start,
                     "the style sheets set more than " + std::to_string(Max_property_names) + " property names");
             }
         }
@@ -692,7 +701,10 @@ std::string StyleLimits::CheckSheet(const std::string& sheet, const std::string&
     if (whole) {
         return scan.text;
     }
-    report(name, scan.LineAt(scan.failure_at), scan.failure + "; the style sheet is cut there");
+    // A spent budget is reported with the first sheet it cuts.
+    if (!scan.budget_spent || m_budgets_reported.insert(scan.failure).second) {
+        report(name, scan.LineAt(scan.failure_at), scan.failure + "; the style sheet is cut there");
+    }
     return scan.text.substr(0, scan.top_rule);
 }
 

@@ -8,7 +8,8 @@
 // kept, one error is logged) where it passes the size of a sheet, the nesting
 // of brackets, the compound selectors of a selector, the property names of a
 // document, or the styling work that the document's elements and the sheets
-// before it leave. A declaration that uses var() is left out: litehtml
+// before it leave (the end of those two budgets is logged once, with the
+// first sheet it cuts). A declaration that uses var() is left out: litehtml
 // substitutes a variable's value as long as it finds one, so a variable that
 // names itself, directly or through others, never ends. Imports are followed
 // by the same rules, without a cycle and within a document's budget of
@@ -92,10 +93,12 @@ public:
     // classes of the element, and the number of siblings for the
     // pseudo-classes and combinators that count them) and, for every element
     // as if the rule matched it, the match and the bytes of its declarations.
-    // A unit is one test of a compound selector on an element, about 30 ns
-    // of litehtml's work (measured over rules times elements): the bound is
-    // about two seconds of it.
-    static constexpr double Max_styling_work = 64.0 * 1024.0 * 1024.0;
+    // A unit is one test of a compound selector on an element, 15-30 ns of
+    // litehtml's work (measured over rules times elements), five times that
+    // in the sanitizer build: the bound is a quarter to half a second of it,
+    // eight times the most that ordinary documents of the largest sizes
+    // take under sheets of 40 KiB.
+    static constexpr double Max_styling_work = 16.0 * 1024.0 * 1024.0;
 
     // A selector as the matcher sees it.
     struct Selector {
@@ -158,6 +161,9 @@ private:
     std::vector<Rule> m_rules;
     std::set<std::string> m_property_names;
     bool m_tables_reported = false;
+    // The document's budgets (styling work, property names) whose end was
+    // reported: once each.
+    std::set<std::string> m_budgets_reported;
     int m_imports = 0;
     // The sheets (by the name of the one importing, empty for the
     // document's own) whose refused imports were reported: once each.

@@ -165,9 +165,10 @@ float ElapsedTime()
     return System_interface != nullptr ? System_interface->GetElapsedTime() : 0.0f;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out)
+bool ReadFileWithin(const std::string& path, std::size_t max_size, std::string& out, std::size_t& size)
 {
     out.clear();
+    size = 0;
     if (File_interface == nullptr) {
         return false;
     }
@@ -175,17 +176,27 @@ bool ReadWholeFile(const std::string& path, std::string& out)
     if (file == 0) {
         return false;
     }
-    const std::size_t length = File_interface->Length(file);
+    size = File_interface->Length(file);
+    if (size <= max_size) {
+        out.resize(size);
+        const std::size_t read = size > 0 ? File_interface->Read(&out[0], size, file) : 0;
+        out.resize(read);
+    }
+    File_interface->Close(file);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out)
+{
+    std::size_t length = 0;
+    if (!ReadFileWithin(path, Max_document_file_size, out, length)) {
+        return false;
+    }
     if (length > Max_document_file_size) {
         Log(LT_ERROR, "File '%s' is too large (%zu bytes, at most %zu)", path.c_str(), length,
             Max_document_file_size);
-        File_interface->Close(file);
         return false;
     }
-    out.resize(length);
-    const std::size_t read = length > 0 ? File_interface->Read(&out[0], length, file) : 0;
-    out.resize(read);
-    File_interface->Close(file);
     return true;
 }
 

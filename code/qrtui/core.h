@@ -204,6 +204,9 @@ float ElapsedTime();
 // small, and the limit keeps a stray path from pulling a huge file into memory.
 constexpr std::size_t Max_document_file_size = 16u * 1024u * 1024u;
 bool ReadWholeFile(const std::string& path, std::string& out);
+// Reads a whole file unless it is larger than max_size bytes (out is then
+// empty); size is the file's size. False when it cannot be opened.
+bool ReadFileWithin(const std::string& path, std::size_t max_size, std::string& out, std::size_t& size);
 
 // ---- Plug-in list (ForEachPlugin) ----
 struct PluginEntry {

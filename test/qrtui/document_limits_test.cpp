@@ -44,6 +44,8 @@ const std::string Elements_error =
 const std::string Cells_error =
     "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
     " cells";
+const std::string Depths_error =
+    "the depths of the document's elements add up to more than " + std::to_string(DocumentParser::Max_total_depth);
 const std::string Text_error =
     "the document's text has more than " + std::to_string(DocumentParser::Max_text_elements) + " words and blanks";
 
@@ -213,10 +215,14 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {"the rules take more styling work than a document may"}},
         {"60,000 rules over 2,000 elements",
             Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
-            {"the style sheet is larger than 128 KiB"}},
+            {"the rules take more styling work than a document may"}},
         {"12,000 rules that match 4,000 elements",
             Before_element + style + repeated("p{color:red}", 10000) + "</style>" + repeated("<p></p>", 4000), {},
             {"the rules take more styling work than a document may"}},
+        {"the same, then 2,000 sheets more, each cut by the spent budget",
+            Before_element + style + repeated("p{color:red}", 10000) + "</style>" +
+                repeated("<style>p{color:blue}</style>", 2000) + repeated("<p></p>", 4000),
+            {}, {"the rules take more styling work than a document may"}},
         {"a rule of 12,000 property names over 2,000 elements",
             [] {
                 std::string names;
@@ -239,6 +245,11 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             Before_element + style + "</style><table><tr><td colspan='3000000'>x</td></tr>" +
                 repeated("<tr><td>y</td></tr>", 3000) + "</table>",
             {}, {Cells_error}},
+        {"a table the HTML parser fails an assertion of its own on",
+            Before_element + style + "</style><table><svg><td id=5><foreignObject><template id=3></template></table>",
+            {}, {"the HTML parser fails on the document"}},
+        {"a script of 70,000 words", Before_element + style + "</style><script>" + repeated("x ", 70000) + "</script>",
+            {}, {Text_error}},
         {"a start tag of 50,000 attributes",
             [&style] {
                 std::string attributes;
@@ -327,6 +338,19 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
             // html, head, style, body and p with the b elements.
             [&](int n) { return "<style>" + rule + "</style>" + repeated("<b></b>", n - 5) + after; },
             Elements_error.c_str()},
+        {"the depths of elements", static_cast<int>(DocumentParser::Max_total_depth),
+            // html 1, head 2, style 3, body 2 and 60 nested divs (3 to 62);
+            // in the last a span (63) with i elements (64 each), b elements
+            // (63 each) and the p (63): the i and b elements make up the
+            // rest.
+            [&](int n) {
+                const int rest = n - 1958 - 63 - 63;
+                const int is = rest % 63;
+                const int bs = (rest - 64 * is) / 63;
+                return "<style>" + rule + "</style>" + repeated("<div>", 60) + "<span>" + repeated("<i></i>", is) +
+                    "</span>" + repeated("<b></b>", bs) + after;
+            },
+            Depths_error.c_str()},
         {"words and blanks", static_cast<int>(DocumentParser::Max_text_elements),
             // The rule is one word.
             [&](int n) {

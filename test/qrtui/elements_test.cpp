@@ -4,6 +4,7 @@
 
 #include "qrtui/DocumentParser.h"
 #include "qrtui/SoundPlugin.h"
+#include "qrtui/core.h"
 #include "qrtui/elements/AnimationElement.h"
 #include "qrtui/elements/ScrollingTextElement.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <limits>
 
 namespace {
@@ -331,6 +333,84 @@ TEST_F(RocketInclude, OneDocumentIncludesAtMost32Files)
     }
     EXPECT_EQ(document->GetRootElement()->select_all(".item").size(), 32u);
     EXPECT_EQ(count_of(log, "'include' makes the document too large"), 8);
+}
+
+// The interface's file interface, with the files it opened and the bytes it
+// read counted, in its place while it lives.
+class CountingFiles : public qrtui::core::FileInterface {
+public:
+    CountingFiles() : m_files(qrtui::core::GetFileInterface()) { qrtui::core::SetFileInterface(this); }
+    ~CountingFiles() override { qrtui::core::SetFileInterface(m_files); }
+    CountingFiles(const CountingFiles&) = delete;
+    CountingFiles& operator=(const CountingFiles&) = delete;
+
+    qrtui::core::FileHandle Open(const std::string& path) override
+    {
+        ++opened[path];
+        return m_files->Open(path);
+    }
+    void Close(qrtui::core::FileHandle file) override { m_files->Close(file); }
+    std::size_t Read(void* buffer, std::size_t size, qrtui::core::FileHandle file) override
+    {
+        const std::size_t read = m_files->Read(buffer, size, file);
+        bytes_read += read;
+        return read;
+    }
+    bool Seek(qrtui::core::FileHandle file, long offset, int origin) override
+    {
+        return m_files->Seek(file, offset, origin);
+    }
+    std::size_t Tell(qrtui::core::FileHandle file) override { return m_files->Tell(file); }
+    std::size_t Length(qrtui::core::FileHandle file) override { return m_files->Length(file); }
+
+    std::map<std::string, int> opened;
+    std::size_t bytes_read = 0;
+
+private:
+    qrtui::core::FileInterface* m_files;
+};
+
+// However often a document includes a file (itself, through other files,
+// past its budget), the file is opened and read once, and an include tag
+// that adds nothing reports its error once: what the document holds is what
+// the includes make.
+TEST_F(RocketInclude, AFileIsReadOnceHoweverOftenItIsIncluded)
+{
+    const std::string item = "data/interface/markup/item.rml";
+    const std::string loop = "data/interface/markup/loop.rml";
+    const std::string part = "data/interface/markup/part.rml";
+    const std::string big = "data/interface/markup/big.rml";
+    put(item, "<p class='item'>x</p>");
+    put(loop, "<p class='level'>x</p><include src='" + loop + "'/>");
+    // Each copy of part.rml tries the same missing file and the same file
+    // too large for what the document has left.
+    put(part, "<p class='part'>x</p><include src='data/interface/markup/gone.rml'/><include src='" + big + "'/>");
+    put(big, "<p>" + std::string(2 * 1024 * 1024, 'x') + "</p>");
+    ASSERT_NO_FATAL_FAILURE(start());
+    CountingFiles files;
+    std::string body = "<include src='" + loop + "'/>";
+    for (int i = 0; i < 10; ++i) {
+        body += "<include src='" + item + "'/><include src='" + part + "'/>";
+    }
+    std::string log;
+    qrtui::Document* document = nullptr;
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><body>" + body + "</body></html>");
+        log = capture.text();
+    }
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetRootElement()->select_all(".level").size(), 8u);
+    EXPECT_EQ(document->GetRootElement()->select_all(".item").size(), 10u);
+    EXPECT_EQ(document->GetRootElement()->select_all(".part").size(), 10u);
+    for (const std::string& path : {item, loop, part, big, std::string("data/interface/markup/gone.rml")}) {
+        EXPECT_EQ(files.opened[path], 1) << path;
+    }
+    // The too large file is not read.
+    EXPECT_LT(files.bytes_read, 4096u);
+    EXPECT_EQ(count_of(log, "part.rml:1: Failed to open file 'data/interface/markup/gone.rml'!"), 1) << log;
+    EXPECT_EQ(count_of(log, "part.rml:1: 'include' makes the document too large"), 1) << log;
+    EXPECT_EQ(count_of(log, "'include' nested too deeply"), 1) << log;
 }
 
 // ---- Limits of the layout ----
