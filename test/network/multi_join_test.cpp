@@ -481,6 +481,39 @@ void capture_window_chat(const char* text, int /*player_index*/, bool /*with_sen
     Window_chat += text;
 }
 
+// Where the master shows a notice: the standalone server's window (beside
+// the fixture's password and ban hooks), the HUD and the chat box (opened
+// wide, or left closed), captured from the start of a case to its end.
+struct NoticeCapture {
+    explicit NoticeCapture(bool chat_box_open)
+    {
+        Window_chat.clear();
+        standalone_gui_hooks hooks;
+        hooks.password = test_password;
+        hooks.is_banned_name = test_banned;
+        hooks.add_chat_text = capture_window_chat;
+        standalone_set_gui_hooks(hooks);
+        Hud_message_hook_observer = [this](int, const char* text) { hud += text; };
+        if (chat_box_open) {
+            Chatbox_active = true;
+            Chatbox_display_width = 2000;
+            Chatbox_display_lines = 5;
+            chatbox_clear();
+        }
+    }
+    ~NoticeCapture()
+    {
+        Hud_message_hook_observer = nullptr;
+        Chatbox_active = false;
+    }
+    NoticeCapture(const NoticeCapture&) = delete;
+    NoticeCapture& operator=(const NoticeCapture&) = delete;
+
+    static std::string chat_box() { return Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string(); }
+
+    std::string hud;
+};
+
 // The newcomer's notice, once its reliable connection opens (nothing shows
 // at the acceptance): in a standalone server's window, on the HUD in a
 // mission, and in the chat box elsewhere.
@@ -491,36 +524,23 @@ TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
         SCOPED_TRACE(static_cast<int>(place));
         TearDown();
         SetUp();
-        Window_chat.clear();
-        standalone_gui_hooks hooks;
-        hooks.add_chat_text = capture_window_chat;
-        standalone_set_gui_hooks(hooks);
-        std::string hud;
-        Hud_message_hook_observer = [&hud](int, const char* text) { hud += text; };
+        NoticeCapture notices(place != Place::Hud);
         make_master(place == Place::Window);
         if (place == Place::Hud) {
             Game_mode |= GM_IN_MISSION;
             Net_player->state = 10; // playing the mission
-        } else {
-            Chatbox_active = true;
-            Chatbox_display_width = 2000;
-            Chatbox_display_lines = 5;
-            chatbox_clear();
         }
         join_request jr;
         std::strcpy(jr.callsign, "Newcomer");
         FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
         multi_accept_join_request(&jr, &newcomer.address(), -1);
-        EXPECT_EQ(Window_chat + hud, "");
+        EXPECT_EQ(Window_chat + notices.hud, "");
         EXPECT_EQ(Chatbox_line_count, 0);
         ASSERT_GT(connect_peer(newcomer), 0);
         multi_accept_connections();
-        const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
         EXPECT_EQ(Window_chat, place == Place::Window ? "<Newcomer has joined>" : "");
-        EXPECT_EQ(hud, place == Place::Hud ? "<Newcomer has joined>" : "");
-        EXPECT_EQ(chat_box, place == Place::ChatBox ? "<Newcomer has joined>" : "");
-        Hud_message_hook_observer = nullptr;
-        Chatbox_active = false;
+        EXPECT_EQ(notices.hud, place == Place::Hud ? "<Newcomer has joined>" : "");
+        EXPECT_EQ(NoticeCapture::chat_box(), place == Place::ChatBox ? "<Newcomer has joined>" : "");
     }
 }
 
@@ -538,16 +558,7 @@ TEST_F(JoinGame, ARefusedJoinsCallsignReachesOnlyTheOneWhoDecides)
             SCOPED_TRACE(std::string(standalone ? "standalone, " : "hosting, ") + "state " + std::to_string(state));
             TearDown();
             SetUp();
-            Window_chat.clear();
-            standalone_gui_hooks hooks;
-            hooks.add_chat_text = capture_window_chat;
-            standalone_set_gui_hooks(hooks);
-            std::string hud;
-            Hud_message_hook_observer = [&hud](int, const char* text) { hud += text; };
-            Chatbox_active = true;
-            Chatbox_display_width = 2000;
-            Chatbox_display_lines = 5;
-            chatbox_clear();
+            NoticeCapture notices(true);
             make_master(standalone);
             FakePeer host_peer(LoopbackFamily::V4Mapped, 3);
             FakePeer other_peer(LoopbackFamily::V4Mapped, 4);
@@ -579,12 +590,9 @@ TEST_F(JoinGame, ARefusedJoinsCallsignReachesOnlyTheOneWhoDecides)
             EXPECT_EQ(sent_to(2).find("Ace"), std::string::npos);
             EXPECT_EQ(sent_to(waiting_index).find("Ace"), std::string::npos);
             const bool in_mission = state == NG_STATE_IN_MISSION;
-            const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
             EXPECT_EQ(Window_chat, standalone && !in_mission ? line : "");
-            EXPECT_EQ(hud, !standalone && in_mission ? line : "");
-            EXPECT_EQ(chat_box, !standalone && !in_mission ? line : "");
-            Hud_message_hook_observer = nullptr;
-            Chatbox_active = false;
+            EXPECT_EQ(notices.hud, !standalone && in_mission ? line : "");
+            EXPECT_EQ(NoticeCapture::chat_box(), !standalone && !in_mission ? line : "");
         }
     }
 }
@@ -643,10 +651,7 @@ TEST_F(JoinGame, NoListTheOthersGetNamesAJoinBeforeItsConnectionOpens)
 TEST_F(JoinGame, AJoinThatNeverConnectedGoesWithoutANotice)
 {
     make_master(false);
-    Chatbox_active = true;
-    Chatbox_display_width = 2000;
-    Chatbox_display_lines = 5;
-    chatbox_clear();
+    NoticeCapture notices(true);
     FakePeer other_peer(LoopbackFamily::V4Mapped, 2);
     net_player_record& other = add_participant(1, other_peer.address(), "Other", 10);
     for (const bool connected : {false, true}) {
@@ -666,11 +671,9 @@ TEST_F(JoinGame, AJoinThatNeverConnectedGoesWithoutANotice)
         multi_remove_player(index, -1);
         const std::string sent(reinterpret_cast<const char*>(other.s_info.reliable_buffer),
                                static_cast<std::size_t>(other.s_info.reliable_buffer_size));
-        const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
         EXPECT_EQ(sent.find(static_cast<char>(PKT_LEAVE_GAME)) != std::string::npos, connected);
-        EXPECT_EQ(chat_box, connected ? "<Newcomer has left>" : "");
+        EXPECT_EQ(NoticeCapture::chat_box(), connected ? "<Newcomer has left>" : "");
     }
-    Chatbox_active = false;
 }
 
 struct ListedEntry {

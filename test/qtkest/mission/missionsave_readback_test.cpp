@@ -55,6 +55,26 @@ protected:
 
     std::string copy_text() { return kest::testing::read_file(path("readback-copy.mv2")); }
 
+    // What the load of text logs.
+    std::string load_log(const std::string& text)
+    {
+        EXPECT_TRUE(kest::testing::write_file(path("readback.mv2"), text));
+        cfile_rescan_roots();
+        kest::testing::LogCapture log;
+        EXPECT_TRUE(editor.loadMission(path("readback.mv2")));
+        return log.text();
+    }
+
+    // The number of the line of text that holds needle.
+    static int line_of(const std::string& text, const std::string& needle)
+    {
+        const std::size_t at = text.find(needle);
+        EXPECT_NE(at, std::string::npos) << needle;
+        return at == std::string::npos
+                   ? 0
+                   : static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+    }
+
     static std::string sample()
     {
         return kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
@@ -145,16 +165,8 @@ TEST_F(WriterReadBack, AnAsteroidFieldOfNoTypeTakesTheFirstWithAWarningNamingIts
 {
     std::string text = sample();
     ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, "+Field Debris Type: 0\n", "+Field Debris Type: 99\n"));
-    const std::size_t at = text.find("+Field Debris Type: 99");
-    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
-    ASSERT_TRUE(kest::testing::write_file(path("readback.mv2"), text));
-    cfile_rescan_roots();
-    std::string log_text;
-    {
-        kest::testing::LogCapture log;
-        ASSERT_TRUE(editor.loadMission(path("readback.mv2")));
-        log_text = log.text();
-    }
+    const int line = line_of(text, "+Field Debris Type: 99");
+    const std::string log_text = load_log(text);
     EXPECT_NE(log_text.find("Line " + std::to_string(line) +
                             ": The asteroid field takes none of the asteroid types its lines give (types run from 0 "
                             "to 2); the editor gives it the first"),
@@ -173,17 +185,8 @@ TEST_F(WriterReadBack, AStartShipTheFileDoesNotFlagIsAPlayerStartWhoseCargoIsKno
     std::string text = sample();
     ASSERT_NO_FATAL_FAILURE(
         save_fixtures::replace_once(text, "+Flags: ( \"cargo-known\" \"player-start\" )\n", "+Flags: ( )\n"));
-    const std::size_t at = text.find("$Name: Alpha 1\n");
-    ASSERT_NE(at, std::string::npos);
-    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
-    ASSERT_TRUE(kest::testing::write_file(path("readback.mv2"), text));
-    cfile_rescan_roots();
-    std::string log_text;
-    {
-        kest::testing::LogCapture log;
-        ASSERT_TRUE(editor.loadMission(path("readback.mv2")));
-        log_text = log.text();
-    }
+    const int line = line_of(text, "$Name: Alpha 1\n");
+    const std::string log_text = load_log(text);
     EXPECT_NE(log_text.find("Line " + std::to_string(line) +
                             ": The start ship \"Alpha 1\" is not flagged \"player-start\"; the editor makes it a "
                             "player start, whose cargo is known"),
