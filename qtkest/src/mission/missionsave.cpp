@@ -1361,7 +1361,18 @@ void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
     } else if (c == '"') {
         merge.in_quotes = !merge.in_quotes;
     } else if (!merge.in_quotes && c == ';') {
-        // The reader drops the rest of the chunk, also inside a comment.
+        // A version marker the reader understands, whole within its chunk,
+        // it passes over, also inside a comment, which goes on after it.
+        int comment_length = 0;
+        bool keep_text = false;
+        if (rawNext(m_raw) == ';' && check_version_comment(at, &comment_length, &keep_text) && keep_text &&
+            rawColumn(m_raw) % Reader_chunk + static_cast<std::size_t>(comment_length) <= Reader_chunk) {
+            // The loop steps past the marker's last character.
+            m_raw += static_cast<std::size_t>(comment_length) - 1;
+            return;
+        }
+        // At any other the reader drops the rest of the chunk, also inside a
+        // comment.
         merge.line_dropped = true;
         merge.dropped_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, rawColumn(m_raw));
     }

@@ -411,6 +411,12 @@ void add_chunk_edge_variants(const std::string& base, const std::string& text, s
         {"a version comment", ";;MVO 3.6.9;; x", 0},
         {"a quoted '/*'", "\"x/*y\"", 2},
         {"a quoted '!*'", "\"x!*y\"", 2},
+        // What the reader reads inside a comment: a closing after it that
+        // the writer missed would close a comment of the other kind later.
+        {"a version marker inside a block comment", "/* a ;;MVO 3.6.9;; b */ true !* c */ d *!", 0},
+        {"a version marker inside a block comment, the marker at the offset", "/* a ;;MVO 3.6.9;; b */ true !* c */ d *!", 5},
+        {"a version marker inside a bang comment", "!* a ;;MVO 3.6.9;; b *! true /* c *! d */", 0},
+        {"a quote inside a block comment", "/* a \" b */ c \" */ true !* c */ d *!", 0},
     };
     // Around the last character of the line's first chunk, and of its
     // second.

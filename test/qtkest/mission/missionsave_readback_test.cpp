@@ -87,7 +87,9 @@ protected:
 // or closing of two characters only within one chunk: an arrival cue line of
 // 8 KB whose "/*" starts at the chunk's last character holds no comment, and
 // its copy opens as it did (it did not: the writer took "/* xx */" for a
-// comment and copied it where the reader found text).
+// comment and copied it where the reader found text). A closing that the
+// chunk's end splits closes nothing: the comment goes on to the next one, or
+// to the end of the file, which then does not open.
 TEST_F(WriterReadBack, ACommentOpeningThatAChunkEndSplitsIsTextInTheCopyToo)
 {
     const std::string cue = "$Arrival Cue: ( true )";
@@ -96,20 +98,64 @@ TEST_F(WriterReadBack, ACommentOpeningThatAChunkEndSplitsIsTextInTheCopyToo)
         more += " true";
     }
     more += " )";
-    for (const char* comment : {"/* xx */", "!* xx *!", "!* xx\nyy *!"}) {
-        for (std::size_t at : {4093u, 4094u, 4095u}) {
-            SCOPED_TRACE(std::string(comment) + " at " + std::to_string(at));
+    const struct {
+        const char* text;
+        // Where the first closing starts, on the comment's first line.
+        std::size_t closing;
+        bool closed_again;
+    } comments[] = {
+        {"/* xx */", 6, false},
+        {"!* xx *!", 6, false},
+        {"!* xx\nyy *!", std::string::npos, false},
+        {"/* xx */ true */", 6, true},
+        {"!* xx *! true *!", 6, true},
+    };
+    for (const auto& comment : comments) {
+        for (std::size_t at = 4086; at <= 4096; ++at) {
+            SCOPED_TRACE(std::string(comment.text) + " at " + std::to_string(at));
             std::string line = "$Arrival Cue: ( and";
             while (line.size() + 5 < at) {
                 line += " true";
             }
             line.resize(at, ' ');
             std::string text = sample();
-            text.replace(text.find(cue), cue.size(), line + comment + more);
+            text.replace(text.find(cue), cue.size(), line + comment.text + more);
             EXPECT_EQ(round_trip(text), "");
-            EXPECT_TRUE(mission_testing::round_trip_opened());
+            const bool split_closing = comment.closing != std::string::npos && at + comment.closing == 4094;
+            EXPECT_EQ(mission_testing::round_trip_opened(), !split_closing || comment.closed_again);
             EXPECT_FALSE(mission_testing::round_trip_refused());
         }
+    }
+}
+
+// Inside a comment the reader passes over a version marker it understands
+// whole within its chunk, and ends the chunk at any other ';': the copy's
+// comments end where the file's did (they did not: the writer took every
+// ';' in a comment for the end of the chunk, so that the "*/" after a marker
+// closed nothing, and copied the cue's text after it into a comment the copy
+// read as text).
+TEST_F(WriterReadBack, AVersionMarkerInsideACommentIsPassedOverAsTheReaderPassesIt)
+{
+    // After each cue a line of a bang comment holding a block comment's
+    // closing: text to a writer that reads the cue's comment on past it.
+    const std::string cue = "$Arrival Cue: ( true )";
+    const std::string after = "\n!* c */ d *!";
+    std::string split = "$Arrival Cue: ( and /* a";
+    split.resize(4090, ' ');
+    const std::pair<const char*, std::string> cases[] = {
+        {"a marker the reader understands", "$Arrival Cue: ( true /* a ;;MVO 3.6.8;; b */ )" + after},
+        {"a marker in front of the formula's text", "$Arrival Cue: ( /* ;;MVO 3.6.8;; */ true /* c */ )" + after},
+        {"a bang comment's marker", "$Arrival Cue: ( true !* a ;;MVO 3.6.8;; b *! )\n/* c *! d */"},
+        {"a marker of a later version", "$Arrival Cue: ( true /* a ;;MVO 999.0;; b */\n */ )" + after},
+        {"a plain ';'", "$Arrival Cue: ( true /* a ; b */\n */ )" + after},
+        {"a marker split by the chunk's end", split + ";;MVO 3.6.8;; */\n true */ true )" + after},
+    };
+    for (const auto& [what, line] : cases) {
+        SCOPED_TRACE(what);
+        std::string text = sample();
+        text.replace(text.find(cue), cue.size(), line);
+        EXPECT_EQ(round_trip(text), "");
+        EXPECT_TRUE(mission_testing::round_trip_opened());
     }
 }
 
