@@ -122,14 +122,16 @@ void report_formula_fault(int n, int code, int bad_node)
 
 // The game evaluates arrival cues (and the orders' formulas) as it makes the
 // ships, before the whole check, which needs them: a call given a number of
-// arguments its operator does not take is refused first, as the check would,
-// since its operator would read past the arguments there are.
+// arguments its operator does not take, or an operator standing as an
+// argument, is refused first, as the check would, since its operator would
+// read past the arguments there are, or evaluate what follows it again.
 bool mission_check_argument_counts()
 {
     for (const int n : sexp_top_level_nodes()) {
-        const int bad_node = sexp_first_bad_count_call(n);
+        int code = 0;
+        const int bad_node = sexp_first_call_not_to_evaluate(n, &code);
         if (bad_node >= 0) {
-            report_formula_fault(n, SEXP_CHECK_BAD_ARG_COUNT, bad_node);
+            report_formula_fault(n, code, bad_node);
             return false;
         }
     }

@@ -160,9 +160,9 @@ void mission_read_fiction_viewer()
         }
         Fiction_viewer_stages.push_back(stage);
         // Evaluated as it is read, before the mission's check, which refuses
-        // a call of a number of arguments its operator does not take: such a
-        // formula is not evaluated.
-        if (!Kest_running && !chosen && sexp_first_bad_count_call(stage.formula) == -1) {
+        // a call of a number of arguments its operator does not take or an
+        // operator standing as an argument: such a formula is not evaluated.
+        if (!Kest_running && !chosen && sexp_first_call_not_to_evaluate(stage.formula) == -1) {
             const int result = eval_sexp(stage.formula);
             if (result == SEXP_TRUE || result == SEXP_KNOWN_TRUE) {
                 Fiction_viewer_active_stage = static_cast<int>(Fiction_viewer_stages.size()) - 1;

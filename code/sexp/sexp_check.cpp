@@ -855,7 +855,7 @@ bool sexp_argument_count_ok(int count, int op_index)
     return op.code != OP_SEND_MESSAGE_LIST || count % 4 == 0;
 }
 
-int sexp_first_bad_count_call(int node)
+int sexp_first_call_not_to_evaluate(int node, int* code)
 {
     if (node < 0 || node >= Num_sexp_nodes) {
         return -1;
@@ -868,17 +868,42 @@ int sexp_first_bad_count_call(int node)
         if (SEXP_NODE_TYPE(call) != SEXP_ATOM || Sexp_nodes[call].subtype != SEXP_ATOM_OPERATOR) {
             continue;
         }
+        const int op_index = get_operator_index(call);
         int count = 0;
         std::vector<int> nested;
-        for (int arg = Sexp_nodes[call].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
-            ++count;
+        int bare_call = -1;
+        for (int arg = Sexp_nodes[call].rest; arg != -1; arg = Sexp_nodes[arg].rest, ++count) {
             if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first >= 0) {
                 nested.push_back(Sexp_nodes[arg].first);
+            } else if (bare_call < 0 && op_index >= 0 && SEXP_NODE_TYPE(arg) == SEXP_ATOM &&
+                       Sexp_nodes[arg].subtype == SEXP_ATOM_OPERATOR && Sexp_nodes[arg].rest != -1) {
+                // An operator standing as an argument, not at the head of a
+                // list, where the call evaluates its arguments (a truth, a
+                // number or an action): the evaluator calls it with the
+                // arguments after it as its own, so that each such one in a
+                // list would evaluate all that follows it again. The check
+                // refuses an operator standing there (a type mismatch); one
+                // that takes no arguments, evaluated, reads none.
+                const int wanted = nested_call_return_kind(query_operator_argument_type(op_index, count));
+                const int bare_index = get_operator_index(arg);
+                if ((wanted == SEXP_RET_BOOL || wanted == SEXP_RET_NUMBER || wanted == SEXP_RET_POSITIVE ||
+                     wanted == SEXP_RET_NONE) &&
+                    bare_index >= 0 && Operators[static_cast<std::size_t>(bare_index)].max_args > 0) {
+                    bare_call = arg;
+                }
             }
         }
-        const int op_index = get_operator_index(call);
         if (op_index >= 0 && !sexp_argument_count_ok(count, op_index)) {
+            if (code != nullptr) {
+                *code = SEXP_CHECK_BAD_ARG_COUNT;
+            }
             return call;
+        }
+        if (bare_call >= 0) {
+            if (code != nullptr) {
+                *code = SEXP_CHECK_TYPE_MISMATCH;
+            }
+            return bare_call;
         }
         calls.insert(calls.end(), nested.rbegin(), nested.rend());
     }

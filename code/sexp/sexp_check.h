@@ -94,12 +94,16 @@ int sexp_subsystem_ship_position(int op_code, int argnum);
 // its minimum and maximum, and a multiple of 4 for send-message-list.
 bool sexp_argument_count_ok(int count, int op_index);
 // The operator atom of the first call of the formula at node (in the order the
-// check goes) whose operator is known and whose arguments are not a count it
-// takes, -1 when there is none: the one rule of the check a formula must pass
-// before anything evaluates it, since the operators read the arguments they
-// take without looking for the end of the list. Needs no mission state, and
-// goes down the formula without a call per level.
-int sexp_first_bad_count_call(int node);
+// check goes) that the check refuses and that nothing may evaluate, -1 when
+// there is none, with the check's code for it: a call whose operator is known
+// and whose arguments are not a count it takes (SEXP_CHECK_BAD_ARG_COUNT),
+// since the operators read the arguments they take without looking for the
+// end of the list; or an operator that takes arguments standing as an
+// argument with more after it (SEXP_CHECK_TYPE_MISMATCH), which the evaluator
+// would call with those as its own, again for each such one in the list. The
+// rules of the check a formula must pass before anything evaluates it. Needs
+// no mission state, and goes down the formula without a call per level.
+int sexp_first_call_not_to_evaluate(int node, int* code = nullptr);
 
 // The text of an error code; a code without text is reported in the log and
 // gives "Unhandled sexp error code!".

@@ -275,3 +275,25 @@ TEST(MissionArrivals, AFormulaShortOfAnArgumentIsRefusedBeforeItIsEvaluated)
         EXPECT_NE(log.find("(Error appears to be: has-time-elapsed)"), std::string::npos) << log;
     }
 }
+
+// An operator standing as an argument of a cue, not at the head of a list,
+// which the evaluator calls with the arguments after it as its own: each of
+// them in one list evaluated all that followed it again, so that forty took
+// about 2^40 evaluations at load before the check refused the mission for
+// them. It is refused with the check's reason before anything evaluates it.
+TEST(MissionArrivals, ACueWithAnOperatorStandingAsAnArgumentIsRefusedBeforeItIsEvaluated)
+{
+    const std::string cue = "$Arrival Cue: ( true )\n";
+    std::string bare = "$Arrival Cue: ( and ( true )";
+    for (int i = 0; i < 40; ++i) {
+        bare += " - 1";
+    }
+    bare += " )\n";
+    GameHarness game;
+    std::string text = GameHarness::fixture_mission();
+    text.replace(text.find(cue), cue.size(), bare);
+    EXPECT_FALSE(game.start(text));
+    const std::string& log = game.load_log();
+    EXPECT_NE(log.find("Argument type mismatch.\n\nIn sexpression: "), std::string::npos) << log;
+    EXPECT_NE(log.find("(Error appears to be: -)"), std::string::npos) << log;
+}

@@ -285,33 +285,45 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
     EXPECT_EQ(bad, "Nobody");
 }
 
-// The count rule alone, which a formula passes before anything evaluates it:
-// the first call the check would find with a number of arguments its operator
-// does not take, or none; an operator the table lacks is the whole check's.
-TEST_F(SexpCheck, TheFirstCallOfABadArgumentCountIsFoundWithoutTheMission)
+// The rules a formula passes before anything evaluates it: the first call the
+// check would find with a number of arguments its operator does not take, or
+// an operator that takes arguments standing as an argument with more after
+// it, which the evaluator would call with those (the check refuses every
+// operator standing as an argument), or none; an operator the table lacks,
+// and one standing as an argument that reads none, are the whole check's.
+TEST_F(SexpCheck, TheFirstCallNotToEvaluateIsFoundWithoutTheMission)
 {
     const struct {
         const char* formula;
         const char* bad; // the operator of the call found, empty for none
+        int code;
     } cases[] = {
-        {"( when ( true ) ( do-nothing ) )", ""},
-        {"( has-time-elapsed )", "has-time-elapsed"},
-        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed"},
-        {"( and ( true ) ( not ) ( has-time-elapsed ) )", "not"},
-        {"( and ( has-time-elapsed 1 2 ) ( true ) )", "has-time-elapsed"},
-        {"( when ( true ) ( send-message-list \"Alpha 1\" \"High\" \"Hello\" ) )", "send-message-list"},
-        {"( and ( true ) ( no-such-operator ) )", ""},
+        {"( when ( true ) ( do-nothing ) )", "", 0},
+        {"( has-time-elapsed )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT},
+        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT},
+        {"( and ( true ) ( not ) ( has-time-elapsed ) )", "not", SEXP_CHECK_BAD_ARG_COUNT},
+        {"( and ( has-time-elapsed 1 2 ) ( true ) )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT},
+        {"( when ( true ) ( send-message-list \"Alpha 1\" \"High\" \"Hello\" ) )", "send-message-list",
+            SEXP_CHECK_BAD_ARG_COUNT},
+        {"( and ( true ) ( no-such-operator ) )", "", 0},
+        {"( and ( true ) - 1 1 )", "-", SEXP_CHECK_TYPE_MISMATCH},
+        {"( and ( true ) ( > 1 - 2 3 ) )", "-", SEXP_CHECK_TYPE_MISMATCH},
+        {"( and ( true ) ( not - 2 3 ) )", "not", SEXP_CHECK_BAD_ARG_COUNT},
+        {"( and true true )", "", 0},
+        {"( and ( true ) not )", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
         Kest_running = true;
         const int root = read(c.formula);
         ASSERT_GE(root, 0);
-        const int bad = sexp_first_bad_count_call(root);
+        int code = 0;
+        const int bad = sexp_first_call_not_to_evaluate(root, &code);
         EXPECT_EQ(bad >= 0 ? std::string(Sexp_nodes[bad].text) : std::string(), c.bad);
         if (bad >= 0) {
+            EXPECT_EQ(code, c.code);
             int bad_node = -1;
-            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
+            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), c.code);
             EXPECT_EQ(bad_node, bad);
         }
     }
@@ -342,8 +354,8 @@ TEST_F(SexpCheck, AFormulaOfAnyDepthIsCheckedOnTheSmallestStack)
         const auto missing = nested(levels, "has-time-elapsed");
         EXPECT_EQ(sexp_validate_tree(missing.first, SEXP_RET_BOOL, &bad_node), SEXP_CHECK_BAD_ARG_COUNT);
         EXPECT_EQ(bad_node, missing.second);
-        EXPECT_EQ(sexp_first_bad_count_call(missing.first), missing.second);
-        EXPECT_EQ(sexp_first_bad_count_call(sound.first), -1);
+        EXPECT_EQ(sexp_first_call_not_to_evaluate(missing.first), missing.second);
+        EXPECT_EQ(sexp_first_call_not_to_evaluate(sound.first), -1);
         EXPECT_EQ(sexp_validate_tree(sound.first, SEXP_RET_BOOL, &bad_node), 0);
     }));
 }
