@@ -348,15 +348,24 @@ bool sexp_bare_token_reads_back(const QRT_string& text)
     if (text[0] == '@' && text.size() - 1 > static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
         return false;
     }
+    // The reader takes a double quote inside a word as part of it; one at its
+    // start opens a quoted string, and the file's comment rule, which reads
+    // no comment between two quotes, would read the rest of the line
+    // otherwise after an odd number of them.
+    if (text[0] == '"') {
+        return false;
+    }
+    std::size_t quotes = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (sexp_is_separator(c) || c == '\r' || c == '\0' || c == ')' || c == '"' || c == ';' ||
+        if (sexp_is_separator(c) || c == '\r' || c == '\0' || c == ')' || c == ';' ||
             ((c == '/' || c == '!') && next == '*')) {
             return false;
         }
+        quotes += c == '"' ? 1 : 0;
     }
-    return true;
+    return quotes % 2 == 0;
 }
 
 // The first element of the list from node that the save form cannot carry,

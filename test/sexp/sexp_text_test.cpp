@@ -479,6 +479,37 @@ TEST_F(SexpText, AnOperatorWordTheBareFormCannotCarryIsNotWritten)
     }
 }
 
+// A word holding double quotes in pairs, not at its start, reads back bare as
+// it was read (a debriefing's "ai-guard("Bar"" once refused the save, in a
+// place no dialog changes): the reader takes them as part of the word, and
+// reads the comments after it as before.
+TEST_F(SexpText, AWordHoldingPairedQuotesIsWrittenBareAndReadBack)
+{
+    for (const char* text : {"ai-guard(\"Bar\"", "a\"b\"c\"\"d"}) {
+        SCOPED_TRACE(text);
+        const int root = read("( and ( nonsense 1 ) ( true ) )");
+        ASSERT_GE(root, 0);
+        const int word = Sexp_nodes[argument(root, 0)].first;
+        std::strcpy(Sexp_nodes[word].text, text);
+        EXPECT_EQ(sexp_unwritable_element(root), -1);
+        const std::string written = write(root);
+        EXPECT_EQ(written, std::string("( and ( ") + text + " 1 ) ( true ) ) ");
+        const int again = read(written.c_str());
+        ASSERT_GE(again, 0);
+        EXPECT_STREQ(Sexp_nodes[Sexp_nodes[argument(again, 0)].first].text, text);
+    }
+    // One at the start opens a quoted string, and an odd number leaves the
+    // rest of the line's comments unread: those still refuse.
+    for (const char* text : {"\"nonsense\"", "non\"sense\"s\""}) {
+        SCOPED_TRACE(text);
+        const int root = read("( and ( nonsense 1 ) ( true ) )");
+        ASSERT_GE(root, 0);
+        const int word = Sexp_nodes[argument(root, 0)].first;
+        std::strcpy(Sexp_nodes[word].text, text);
+        EXPECT_EQ(sexp_unwritable_element(root), word);
+    }
+}
+
 TEST_F(SexpTextInGame, VariablesAreReadAsIndices)
 {
     sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER, 7);
