@@ -1159,6 +1159,13 @@ void MissionWriter::writeLineBreaks(int count)
     }
 }
 
+bool MissionWriter::rawVersionMarker(int* length, bool* keep_text)
+{
+    return Parse_text_raw[m_raw] == ';' && rawNext(m_raw) == ';' &&
+           check_version_comment(Parse_text_raw + m_raw, length, keep_text) &&
+           rawColumn(m_raw) % Reader_chunk + static_cast<std::size_t>(*length) <= Reader_chunk;
+}
+
 std::size_t MissionWriter::rawColumn(std::size_t at)
 {
     reader_column& c = m_raw_column;
@@ -1265,8 +1272,7 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
             // A line the writer makes anew (";! n total"): passed over.
             merge.mode = CommentMode::Skip;
             merge.comment_end = reader_chunk_end(Parse_text_raw, rawLength(), m_raw, rawColumn(m_raw));
-        } else if (next == ';' && check_version_comment(at, &comment_length, &keep) &&
-                   rawColumn(m_raw) % Reader_chunk + static_cast<std::size_t>(comment_length) <= Reader_chunk) {
+        } else if (rawVersionMarker(&comment_length, &keep)) {
             if (keep && merge.keep) {
                 // Understood: the token after it is versioned.
                 if (merge.pushed) {
@@ -1365,8 +1371,7 @@ void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
         // it passes over, also inside a comment, which goes on after it.
         int comment_length = 0;
         bool keep_text = false;
-        if (rawNext(m_raw) == ';' && check_version_comment(at, &comment_length, &keep_text) && keep_text &&
-            rawColumn(m_raw) % Reader_chunk + static_cast<std::size_t>(comment_length) <= Reader_chunk) {
+        if (rawVersionMarker(&comment_length, &keep_text) && keep_text) {
             // The loop steps past the marker's last character.
             m_raw += static_cast<std::size_t>(comment_length) - 1;
             return;

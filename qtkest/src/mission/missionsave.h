@@ -305,6 +305,10 @@ private:
     // at (carriage returns left out); none ('\0') at the chunk's end, where
     // the reader sees no opening or closing of two characters.
     char rawNext(std::size_t at);
+    // Whether the reader takes a version marker at m_raw: one whole within
+    // the reader's chunk, with its length and whether the text after it is
+    // kept (the reader reads none within a chunk's end).
+    bool rawVersionMarker(int* length, bool* keep_text);
 
     std::size_t m_raw = 0;
     // Whether the token placed last was found in the loaded text.
