@@ -3,11 +3,14 @@
 // past its minimum for an open list), where a formula can hold the call:
 // alone, standing bare at the end of a list its call evaluates, inside a list
 // whose first element is a list, and nested in and, or, when and cond. The
-// operators, evaluated (a script's formula text is not checked), read only
-// the arguments there are: no assertion, no error, and in the sanitizer build
-// no read outside the node pool. An argument a call lacks is warned about and
-// read as a bad one; a call with all the arguments its operator needs reads
-// none it lacks.
+// check before evaluation refuses, before anything evaluates the formula,
+// exactly the calls the evaluator would make short of their arguments (told
+// by a stand-in that counts the arguments it is called with); and the
+// operators themselves, evaluated anyway (a script's formula text is not
+// checked), read only the arguments there are: no assertion, no error, and in
+// the sanitizer build no read outside the node pool. An argument a call lacks
+// is warned about and read as a bad one; a call with all the arguments its
+// operator needs reads none it lacks.
 #include "game_harness.h"
 #include "sexp_fixture_arguments.h"
 
@@ -15,6 +18,8 @@
 #include "sexp/dynamic_sexp.h"
 #include "sexp/operator_table_local.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_check.h"
+#include "sexp/sexp_eval.h"
 #include "sexp/sexp_operators.h"
 #include "sexp/sexp_types.h"
 
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +103,67 @@ std::vector<short_call> short_calls()
         }
     }
     return calls;
+}
+
+// The counts of arguments the operator under the stand-in was called with.
+std::vector<int> Counted;
+
+int count_arguments(int node, int, int)
+{
+    int count = 0;
+    for (; node != -1; node = Sexp_nodes[node].rest) {
+        ++count;
+    }
+    Counted.push_back(count);
+    return SEXP_TRUE;
+}
+
+// The check before evaluation refuses a formula just when the evaluator would
+// make a call in it of a count of arguments its operator does not take, or
+// reach an operator standing bare that takes arguments with more after it;
+// it names that call, with the check's reason. The stand-in tells the calls
+// the evaluator makes.
+TEST(ShortCalls, TheCheckBeforeEvaluationRefusesWhatTheEvaluatorWouldCallShort)
+{
+    GameHarness game;
+    ASSERT_TRUE(game.start()) << game.load_log();
+    std::size_t short_made = 0;
+    std::set<std::string> unreached;
+    const std::vector<short_call> calls = short_calls();
+    for (const short_call& c : calls) {
+        const std::string text = c.text();
+        SCOPED_TRACE(std::string(c.where->name) + ": " + text);
+        const int root = game.formula(text);
+        ASSERT_GE(root, 0) << game.load_log();
+        int code = 0;
+        const int bad = sexp_first_call_not_to_evaluate(root, &code);
+
+        Counted.clear();
+        sexp_set_operator_handler(c.op().code, count_arguments);
+        const FormulaEvaluation e = game.evaluate(root);
+        sexp_set_operator_handler(c.op().code, nullptr);
+        EXPECT_TRUE(e.error.empty()) << e.error;
+        // The case reaches the call it is made for, with those arguments.
+        const bool count_ok = sexp_argument_count_ok(c.count, static_cast<int>(c.index));
+        if (std::find(Counted.begin(), Counted.end(), c.count) == Counted.end()) {
+            unreached.insert(c.op().name.c_str());
+        } else if (!count_ok) {
+            ++short_made;
+        }
+
+        const bool refuse = !count_ok || (c.where->bare && c.count > 0);
+        if (!refuse) {
+            EXPECT_EQ(bad, -1) << (bad >= 0 ? Sexp_nodes[bad].text : "");
+            continue;
+        }
+        ASSERT_GE(bad, 0);
+        EXPECT_STREQ(Sexp_nodes[bad].text, c.op().name.c_str());
+        EXPECT_EQ(code, c.where->bare ? SEXP_CHECK_TYPE_MISMATCH : SEXP_CHECK_BAD_ARG_COUNT);
+    }
+    // The conditionals carry out do-for-valid-arguments among their actions
+    // themselves; every other case's call is made.
+    EXPECT_EQ(unreached, std::set<std::string>{"do-for-valid-arguments"});
+    EXPECT_GT(short_made, calls.size() / 3);
 }
 
 // Every operator evaluated short of its arguments reads only those there are,
