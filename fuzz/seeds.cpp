@@ -10,6 +10,7 @@
 #include "modelwriter.h"
 #include "samples.h"
 #include "sexp/sexp_text.h"
+#include "short_call_missions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -947,6 +948,9 @@ void mission_seeds()
         std::string short_cue = sample;
         short_cue.replace(at, cue.size(), "$Arrival Cue: ( has-time-elapsed )");
         seed("mission", "game_short_cue.mv2", std::string(1, '\1') + short_cue);
+        for (const auto& [name, text] : short_call_missions::variants_of_sample(sample)) {
+            seed("mission", "game_" + name, std::string(1, '\1') + text);
+        }
         // One level of 100,000 elements, plain and of bare operators.
         for (const auto& [name, element] : {std::pair<const char*, const char*>{"numbers", "1 "}, {"bare", "true "}}) {
             std::string longest = sample;

@@ -228,7 +228,7 @@ int LuaSEXP::evaluate(int node)
         const int repeated = static_cast<int>(m_repeat_parameters.size());
         int position = 0;
         int n = node;
-        for (; n != -1 && position < fixed; n = Sexp_nodes[n].rest, ++position) {
+        for (; n != -1 && position < fixed; n = CDR(n), ++position) {
             args.push_back(convert_argument(L, n, position));
         }
         if (n != -1 && repeated == 0) {
@@ -237,7 +237,7 @@ int LuaSEXP::evaluate(int node)
         }
         while (n != -1 && repeated > 0) {
             std::vector<luacpp::LuaValue> group;
-            for (int i = 0; i < repeated && n != -1; ++i, n = Sexp_nodes[n].rest, ++position) {
+            for (int i = 0; i < repeated && n != -1; ++i, n = CDR(n), ++position) {
                 group.push_back(convert_argument(L, n, position));
             }
             luacpp::LuaTable sequence = luacpp::LuaTable::create_empty(L);

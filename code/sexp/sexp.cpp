@@ -205,7 +205,29 @@ bool sexp_is_integer_text(const char* text)
 
 int SEXP_NODE_TYPE(int node)
 {
+    if (!sexp_node_in_range(node)) {
+        return SEXP_NOT_USED;
+    }
     return Sexp_nodes[node].type & ~(SEXP_FLAG_VARIABLE_REF | SEXP_FLAG_PERSISTENT);
+}
+
+bool sexp_argument_missing(int node)
+{
+    if (sexp_node_in_range(node)) {
+        return false;
+    }
+    Assertion(node == -1, "Passed an out-of-range node index (%d) as an argument!", node);
+    const char* name = "A formula";
+    if (!Current_sexp_operator.empty()) {
+        for (const sexp_operator_entry& op : Operators) {
+            if (op.code == Current_sexp_operator.back()) {
+                name = op.name.c_str();
+                break;
+            }
+        }
+    }
+    report_warning(LOCATION, "SEXP %s reads an argument its call does not have; it counts as a bad one.", name);
+    return true;
 }
 
 // ---- Pool ----
@@ -525,8 +547,7 @@ int sexp_node_operator_code(int node)
 
 const char* CTEXT(int node)
 {
-    if (!sexp_node_in_range(node)) {
-        Assertion(false, "Passed an out-of-range node index (%d) to CTEXT!", node);
+    if (sexp_argument_missing(node)) {
         return "!INVALID CTEXT NODE INDEX!";
     }
 

@@ -72,8 +72,21 @@ extern int Sexp_clipboard;
 // The colour the fade operators remember, cleared by the pool reset.
 extern int Sexp_fade_colour[3];
 
-// Type without the flag bits.
+// Type without the flag bits; SEXP_NOT_USED for a number outside the pool.
 int SEXP_NODE_TYPE(int node);
+
+// The links a reader of an operator's arguments follows, in every build -1
+// for -1 (an argument the call does not have) and for any number outside the
+// pool: the node after node in its list (a call's next argument), and a
+// list's first element (the operator atom of a nested call; -1 for an atom).
+inline int CDR(int node)
+{
+    return node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].rest : -1;
+}
+inline int CAR(int node)
+{
+    return node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].first : -1;
+}
 
 // ---- Pool ----
 

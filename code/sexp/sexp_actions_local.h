@@ -11,12 +11,6 @@
 namespace sexp_actions
 {
 
-// The next argument after node, -1 after the last (or for -1).
-inline int next_node(int node)
-{
-    return node >= 0 ? Sexp_nodes[node].rest : -1;
-}
-
 // Whether the argument is true now (true or known true).
 inline bool node_is_true(int node)
 {

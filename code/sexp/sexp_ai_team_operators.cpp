@@ -35,7 +35,6 @@
 namespace
 {
 
-using sexp_actions::next_node;
 using sexp_actions::node_is_true;
 using sexp_actions::present_entry;
 using sexp_actions::read_number;
@@ -144,7 +143,7 @@ void sexp_change_ai_class(int node)
         report_warning(LOCATION, "change-ai-class called with nonexistent AI class [%s].", CTEXT(node));
         return;
     }
-    const int ship_node = next_node(node);
+    const int ship_node = CDR(node);
     ship* shipp = present_ship(ship_node);
     if (shipp == nullptr) {
         return;
@@ -153,11 +152,11 @@ void sexp_change_ai_class(int node)
     packet.start_callback();
     packet.send_ship(shipp);
     packet.send_int(ai_class);
-    int n = next_node(ship_node);
+    int n = CDR(ship_node);
     if (n < 0) {
         apply_ai_class(shipp, ai_class, nullptr);
     }
-    for (; n >= 0; n = next_node(n)) {
+    for (; n >= 0; n = CDR(n)) {
         apply_ai_class(shipp, ai_class, CTEXT(n));
         packet.send_string(CTEXT(n));
     }
@@ -197,7 +196,7 @@ int sexp_is_ai_class(int node)
         report_warning(LOCATION, "is-ai-class called with nonexistent AI class [%s].", CTEXT(node));
         return SEXP_FALSE;
     }
-    const int ship_node = next_node(node);
+    const int ship_node = CDR(node);
     ship_registry_record* entry = sexp_ship_entry(ship_node);
     if (entry == nullptr || entry->status == Registry_not_arrived) {
         return SEXP_NAN;
@@ -205,12 +204,12 @@ int sexp_is_ai_class(int node)
     if (entry->status == Registry_exited || entry->shipp == nullptr) {
         return SEXP_NAN_FOREVER;
     }
-    int n = next_node(ship_node);
+    int n = CDR(ship_node);
     if (n < 0) {
         const ai_info* aip = ai_of(entry->shipp);
         return aip != nullptr && aip->ai_class == ai_class ? SEXP_TRUE : SEXP_FALSE;
     }
-    for (; n >= 0; n = next_node(n)) {
+    for (; n >= 0; n = CDR(n)) {
         const ship_subsys* ss = ship_subsystem_by_name(entry->shipp, CTEXT(n));
         if (ss == nullptr || ss->subsystem_ai_class != ai_class) {
             return SEXP_FALSE;
@@ -225,7 +224,7 @@ int sexp_is_ship_class_or_type(int node, bool type)
         return SEXP_FALSE;
     }
     const int wanted = type ? ship_type_name_lookup_alias(CTEXT(node)) : ship_info_lookup(CTEXT(node));
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr) {
             return SEXP_NAN;
@@ -263,7 +262,7 @@ int sexp_has_weapon(int node, bool primary)
     if (entry->status == Registry_exited || entry->shipp == nullptr) {
         return SEXP_NAN_FOREVER;
     }
-    const int bank_node = next_node(node);
+    const int bank_node = CDR(node);
     if (bank_node < 0) {
         return SEXP_FALSE;
     }
@@ -285,7 +284,7 @@ int sexp_has_weapon(int node, bool primary)
     const int* banks = primary ? sw.primary_bank_weapons : sw.secondary_bank_weapons;
     const int max_banks = primary ? SHIP_BANK_PRIMARIES : SHIP_BANK_SECONDARIES;
     const int count = std::min(num_banks, max_banks);
-    for (int n = next_node(bank_node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(bank_node); n >= 0; n = CDR(n)) {
         const int weapon = weapon_info_lookup(CTEXT(n));
         // A name that names no class matches no bank, not even an empty one.
         if (weapon < 0) {
@@ -316,7 +315,7 @@ int sexp_weapon_fired_since(int node, bool primary)
     if (entry->status == Registry_not_arrived || entry->shipp == nullptr) {
         return SEXP_CANT_EVALUATE;
     }
-    const int bank_node = next_node(node);
+    const int bank_node = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     const int bank = bank_node >= 0 ? sexp_eval_number(bank_node, is_nan, is_nan_forever) : -1;
@@ -326,7 +325,7 @@ int sexp_weapon_fired_since(int node, bool primary)
     if (is_nan || bank < 0) {
         return SEXP_FALSE;
     }
-    const int time_node = next_node(bank_node);
+    const int time_node = CDR(bank_node);
     const int time = time_node >= 0 ? sexp_eval_number(time_node, is_nan, is_nan_forever) : 0;
     if (is_nan_forever) {
         return SEXP_KNOWN_FALSE;
@@ -348,11 +347,11 @@ int sexp_weapon_fired_since(int node, bool primary)
 
 void sexp_add_goal(int node)
 {
-    const int goal_node = next_node(node);
+    const int goal_node = CDR(node);
     if (node < 0 || goal_node < 0) {
         return;
     }
-    const int goal_op = Sexp_nodes[goal_node].first;
+    const int goal_op = CAR(goal_node);
     if (sexp_ship_entry(node) != nullptr) {
         ai_info* aip = ai_of(present_ship(node));
         if (aip != nullptr) {
@@ -368,11 +367,11 @@ void sexp_add_goal(int node)
 
 void sexp_remove_goal(int node)
 {
-    const int goal_node = next_node(node);
+    const int goal_node = CDR(node);
     if (node < 0 || goal_node < 0) {
         return;
     }
-    const int goal_op = Sexp_nodes[goal_node].first;
+    const int goal_op = CAR(goal_node);
     if (sexp_ship_entry(node) != nullptr) {
         ai_info* aip = ai_of(present_ship(node));
         if (aip != nullptr) {
@@ -391,7 +390,7 @@ void sexp_remove_goal(int node)
 
 void sexp_clear_goals(int node)
 {
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         if (sexp_ship_entry(n) != nullptr) {
             ai_info* aip = ai_of(present_ship(n));
             // A ship not present ends the list here.
@@ -419,7 +418,7 @@ void sexp_good_rearm_time(int node)
     }
     const int team = iff_index_by_name(CTEXT(node));
     int seconds = 0;
-    if (team < 0 || !read_number(next_node(node), seconds)) {
+    if (team < 0 || !read_number(CDR(node), seconds)) {
         return;
     }
     // A negative time (from a variable or arithmetic) counts as none.
@@ -431,9 +430,9 @@ void sexp_good_secondary_time(int node)
     if (node < 0) {
         return;
     }
-    const int count_node = next_node(node);
-    const int weapon_node = next_node(count_node);
-    const int ship_node = next_node(weapon_node);
+    const int count_node = CDR(node);
+    const int weapon_node = CDR(count_node);
+    const int ship_node = CDR(weapon_node);
     int count = 0;
     if (!read_number(count_node, count) || weapon_node < 0) {
         return;
@@ -467,13 +466,13 @@ void sexp_set_player_orders(int node)
             allowed = Ship_types[static_cast<std::size_t>(type)].player_orders;
         }
     }
-    const int allow_node = next_node(node);
+    const int allow_node = CDR(node);
     if (allow_node < 0) {
         return;
     }
     const bool allow = node_is_true(allow_node);
     int bits = 0;
-    for (int n = next_node(allow_node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(allow_node); n >= 0; n = CDR(n)) {
         for (const comm_order& order : Comm_orders) {
             if ((order.item & allowed) && stricmp_ascii(order.name.c_str(), CTEXT(n)) == 0) {
                 bits |= order.item;
@@ -492,7 +491,7 @@ void sexp_cap_waypoint_speed(int node)
 {
     ai_info* aip = ai_of(present_ship(node));
     int speed = 0;
-    if (aip == nullptr || !read_number(next_node(node), speed)) {
+    if (aip == nullptr || !read_number(CDR(node), speed)) {
         return;
     }
     aip->waypoint_speed_cap = speed < 0 ? -1 : std::min(speed, 32767);
@@ -512,7 +511,7 @@ void sexp_change_iff(int node)
     sexp_network_packet& packet = Current_sexp_network_packet;
     packet.start_callback();
     packet.send_int(team);
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         packet.send_string(CTEXT(n));
         OSWPT target;
         sexp_resolve_target(&target, n);
@@ -545,7 +544,7 @@ void sexp_change_iff_color(int node)
         return;
     }
     const int observer = iff_index_by_name(CTEXT(node));
-    const int observed_node = next_node(node);
+    const int observed_node = CDR(node);
     if (observed_node < 0) {
         report_warning(LOCATION, "Detected missing observed team parameter in sexp-change_iff_color");
         return;
@@ -554,7 +553,7 @@ void sexp_change_iff_color(int node)
     if (observer < 0 || observed < 0) {
         return;
     }
-    int n = next_node(observed_node);
+    int n = CDR(observed_node);
     int rgb[3] = {};
     bool is_nan = false;
     bool is_nan_forever = false;
@@ -576,7 +575,7 @@ void sexp_change_iff_color(int node)
     packet.send_int(observer);
     packet.send_int(observed);
     packet.send_int(color);
-    for (; n >= 0; n = next_node(n)) {
+    for (; n >= 0; n = CDR(n)) {
         packet.send_string(CTEXT(n));
         OSWPT target;
         sexp_resolve_target(&target, n);
@@ -606,7 +605,7 @@ int sexp_is_iff(int node)
         return SEXP_FALSE;
     }
     const int team = iff_index_by_name(CTEXT(node));
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         OSWPT target;
         sexp_resolve_target(&target, n);
         switch (target.type) {

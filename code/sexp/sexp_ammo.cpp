@@ -20,7 +20,7 @@ int sexp_ammo_count(int node, bool turret, bool primary, bool percent)
     if (entry->status == Registry_exited || entry->shipp == nullptr) {
         return SEXP_NAN_FOREVER;
     }
-    int n = Sexp_nodes[node].rest;
+    int n = CDR(node);
     const ship_weapon_state* weapons = &entry->shipp->weapons;
     if (turret) {
         if (n == -1) {
@@ -32,7 +32,7 @@ int sexp_ammo_count(int node, bool turret, bool primary, bool percent)
             return 0;
         }
         weapons = &ss->weapons;
-        n = Sexp_nodes[n].rest;
+        n = CDR(n);
     }
     bool is_nan = false;
     bool is_nan_forever = false;

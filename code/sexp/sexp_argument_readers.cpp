@@ -2,6 +2,7 @@
 
 #include "sexp/sexp.h"
 #include "sexp/sexp_eval.h"
+#include "sexp/sexp_local.h"
 #include "sexp/sexp_special_arguments.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
@@ -29,6 +30,9 @@ namespace {
 // generated argument (-1) keeps the placeholder, whose text is that argument.
 int follow_placeholder(int node)
 {
+    if (node < 0 || node >= Num_sexp_nodes) {
+        return node;
+    }
     while ((Sexp_nodes[node].flags & SEXP_NODE_ARG_PLACEHOLDER) && !Argument_replacements.empty() &&
            Argument_replacements.back().second >= 0 && Argument_replacements.back().second != node) {
         node = Argument_replacements.back().second;
@@ -151,12 +155,18 @@ void resolve_text(OSWPT* oswpt, const char* text)
 
 void sexp_node_cache_release(int node)
 {
+    if (node < 0 || node >= Num_sexp_nodes) {
+        return;
+    }
     delete Sexp_nodes[node].cache;
     Sexp_nodes[node].cache = nullptr;
 }
 
 int node_variable_index(int node)
 {
+    if (node < 0 || node >= Num_sexp_nodes) {
+        return -1;
+    }
     if (Sexp_nodes[node].cached_variable_index >= 0) {
         return Sexp_nodes[node].cached_variable_index;
     }
@@ -184,8 +194,7 @@ int sexp_eval_number(int node, bool& is_nan, bool& is_nan_forever)
 {
     is_nan = false;
     is_nan_forever = false;
-    Assertion(node >= 0, "n >= 0");
-    if (node < 0) {
+    if (sexp_argument_missing(node)) {
         return 0;
     }
     if (Sexp_nodes[node].first == -1) {
@@ -210,7 +219,7 @@ int sexp_follow_placeholder(int node)
 
 void sexp_cache_number(int node, int number)
 {
-    if (sexp_node_may_cache(node)) {
+    if (node >= 0 && node < Num_sexp_nodes && sexp_node_may_cache(node)) {
         cache_node(node, SEXP_CACHE_NUMBER)->number = number;
     }
 }
@@ -218,6 +227,9 @@ void sexp_cache_number(int node, int number)
 int sexp_atom_number(int node)
 {
     Assertion(!Kest_running, "This function relies on SEXP caching which is not set up to work in KEST!");
+    if (sexp_argument_missing(node)) {
+        return 0;
+    }
 
     if (const sexp_node_cache* cache = Sexp_nodes[node].cache) {
         return cache->kind == SEXP_CACHE_NUMBER ? cache->number : 0;
@@ -237,6 +249,9 @@ int sexp_atom_number(int node)
 bool sexp_atom_is_number(int node)
 {
     Assertion(!Kest_running, "This function relies on SEXP caching which is not set up to work in KEST!");
+    if (sexp_argument_missing(node)) {
+        return false;
+    }
 
     if (const sexp_node_cache* cache = Sexp_nodes[node].cache) {
         if (cache->kind == SEXP_CACHE_NUMBER) {
@@ -254,6 +269,9 @@ bool sexp_atom_is_number(int node)
 
 ship_registry_record* sexp_ship_entry(int node)
 {
+    if (sexp_argument_missing(node)) {
+        return nullptr;
+    }
     if (const sexp_node_cache* cache = Sexp_nodes[node].cache) {
         return cache->kind == SEXP_CACHE_SHIP_ENTRY ? registry_record_at(cache->index) : nullptr;
     }
@@ -275,6 +293,9 @@ ship_registry_record* sexp_ship_entry(int node)
 
 wing* sexp_wing(int node)
 {
+    if (sexp_argument_missing(node)) {
+        return nullptr;
+    }
     if (const sexp_node_cache* cache = Sexp_nodes[node].cache) {
         return cache->kind == SEXP_CACHE_WING ? cache->wing_ptr : nullptr;
     }
@@ -611,12 +632,11 @@ int sexp_eval_vector(vec3d* vec, int* node, bool* is_nan, bool* is_nan_forever)
 void sexp_resolve_target(OSWPT* oswpt, int node, const char* ctext_override)
 {
     Assertion(oswpt != nullptr, "oswpt != nullptr");
-    Assertion(node >= 0 || ctext_override, "node >= 0 || ctext_override");
     if (oswpt == nullptr) {
         return;
     }
     *oswpt = OSWPT();
-    if (node < 0 && ctext_override == nullptr) {
+    if (ctext_override == nullptr && sexp_argument_missing(node)) {
         return;
     }
 

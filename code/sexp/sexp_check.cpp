@@ -855,57 +855,100 @@ bool sexp_argument_count_ok(int count, int op_index)
     return op.code != OP_SEND_MESSAGE_LIST || count % 4 == 0;
 }
 
+namespace {
+
+bool is_operator_atom(int node)
+{
+    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
+}
+
+// Whether the evaluator, reaching the operator atom where it stands bare (not
+// at the head of a list), makes a call that is not to be made: it calls the
+// operator with the nodes after it as its arguments, so that one short of its
+// arguments reads past them, and one that takes arguments and has more after
+// it would evaluate them again, as would each such one in the list. One that
+// takes no arguments, evaluated, reads none.
+bool bare_call_not_to_evaluate(int node)
+{
+    const int index = get_operator_index(node);
+    if (index < 0) {
+        return false;
+    }
+    const sexp_operator_entry& op = Operators[static_cast<std::size_t>(index)];
+    return Sexp_nodes[node].rest != -1 ? op.max_args > 0 : op.min_args > 0;
+}
+
+// Whether a call of the operator (an index into Operators) evaluates an
+// argument of the type where it stands: a truth, a number or an action.
+bool evaluates_argument_type(int op_index, int position)
+{
+    const int wanted = nested_call_return_kind(query_operator_argument_type(op_index, position));
+    return wanted == SEXP_RET_BOOL || wanted == SEXP_RET_NUMBER || wanted == SEXP_RET_POSITIVE ||
+           wanted == SEXP_RET_NONE;
+}
+
+} // namespace
+
 int sexp_first_call_not_to_evaluate(int node, int* code)
 {
     if (node < 0 || node >= Num_sexp_nodes) {
         return -1;
     }
-    // The calls still to look at, the next on top.
-    std::vector<int> calls = {node};
-    while (!calls.empty()) {
-        const int call = calls.back();
-        calls.pop_back();
-        if (SEXP_NODE_TYPE(call) != SEXP_ATOM || Sexp_nodes[call].subtype != SEXP_ATOM_OPERATOR) {
+    auto refuse = [code](int bad, int reason) {
+        if (code != nullptr) {
+            *code = reason;
+        }
+        return bad;
+    };
+    // The nodes the evaluator evaluates, the next on top. A list is evaluated
+    // through its first element. A list whose first element is a list (a
+    // clause of cond) has its elements evaluated by the operator that holds
+    // it, each as a node of its own: a list again, or an operator called with
+    // the elements after it.
+    std::vector<int> pending = {node};
+    std::vector<int> nested;
+    while (!pending.empty()) {
+        int call = pending.back();
+        pending.pop_back();
+        if (SEXP_NODE_TYPE(call) == SEXP_LIST) {
+            const int first = Sexp_nodes[call].first;
+            if (SEXP_NODE_TYPE(first) == SEXP_LIST) {
+                nested.clear();
+                for (int element = first; element != -1; element = Sexp_nodes[element].rest) {
+                    if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
+                        nested.push_back(element);
+                    } else if (is_operator_atom(element) && bare_call_not_to_evaluate(element)) {
+                        return refuse(element, SEXP_CHECK_TYPE_MISMATCH);
+                    }
+                }
+                pending.insert(pending.end(), nested.rbegin(), nested.rend());
+                continue;
+            }
+            call = first;
+        }
+        if (!is_operator_atom(call)) {
             continue;
         }
         const int op_index = get_operator_index(call);
         int count = 0;
-        std::vector<int> nested;
         int bare_call = -1;
+        nested.clear();
         for (int arg = Sexp_nodes[call].rest; arg != -1; arg = Sexp_nodes[arg].rest, ++count) {
-            if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first >= 0) {
-                nested.push_back(Sexp_nodes[arg].first);
-            } else if (bare_call < 0 && op_index >= 0 && SEXP_NODE_TYPE(arg) == SEXP_ATOM &&
-                       Sexp_nodes[arg].subtype == SEXP_ATOM_OPERATOR && Sexp_nodes[arg].rest != -1) {
-                // An operator standing as an argument, not at the head of a
-                // list, where the call evaluates its arguments (a truth, a
-                // number or an action): the evaluator calls it with the
-                // arguments after it as its own, so that each such one in a
-                // list would evaluate all that follows it again. The check
-                // refuses an operator standing there (a type mismatch); one
-                // that takes no arguments, evaluated, reads none.
-                const int wanted = nested_call_return_kind(query_operator_argument_type(op_index, count));
-                const int bare_index = get_operator_index(arg);
-                if ((wanted == SEXP_RET_BOOL || wanted == SEXP_RET_NUMBER || wanted == SEXP_RET_POSITIVE ||
-                     wanted == SEXP_RET_NONE) &&
-                    bare_index >= 0 && Operators[static_cast<std::size_t>(bare_index)].max_args > 0) {
-                    bare_call = arg;
-                }
+            if (SEXP_NODE_TYPE(arg) == SEXP_LIST) {
+                nested.push_back(arg);
+            } else if (bare_call < 0 && op_index >= 0 && is_operator_atom(arg) &&
+                       evaluates_argument_type(op_index, count) && bare_call_not_to_evaluate(arg)) {
+                // The check refuses an operator standing there (a type mismatch).
+                bare_call = arg;
             }
         }
         if (op_index >= 0 && !sexp_argument_count_ok(count, op_index)) {
-            if (code != nullptr) {
-                *code = SEXP_CHECK_BAD_ARG_COUNT;
-            }
-            return call;
+            return refuse(call, SEXP_CHECK_BAD_ARG_COUNT);
         }
         if (bare_call >= 0) {
-            if (code != nullptr) {
-                *code = SEXP_CHECK_TYPE_MISMATCH;
-            }
-            return bare_call;
+            return refuse(bare_call, SEXP_CHECK_TYPE_MISMATCH);
         }
-        calls.insert(calls.end(), nested.rbegin(), nested.rend());
+        pending.insert(pending.end(), nested.rbegin(), nested.rend());
     }
     return -1;
 }

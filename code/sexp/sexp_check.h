@@ -95,14 +95,19 @@ int sexp_subsystem_ship_position(int op_code, int argnum);
 bool sexp_argument_count_ok(int count, int op_index);
 // The operator atom of the first call of the formula at node (in the order the
 // check goes) that the check refuses and that nothing may evaluate, -1 when
-// there is none, with the check's code for it: a call whose operator is known
-// and whose arguments are not a count it takes (SEXP_CHECK_BAD_ARG_COUNT),
-// since the operators read the arguments they take without looking for the
-// end of the list; or an operator that takes arguments standing as an
-// argument with more after it (SEXP_CHECK_TYPE_MISMATCH), which the evaluator
-// would call with those as its own, again for each such one in the list. The
-// rules of the check a formula must pass before anything evaluates it. Needs
-// no mission state, and goes down the formula without a call per level.
+// there is none, with the check's code for it. It goes where the evaluator
+// goes: into every call's arguments, through a list's first element, and into
+// each element of a list whose first element is a list (a clause of cond). It
+// finds a call whose operator is known and whose arguments are not a count it
+// takes (SEXP_CHECK_BAD_ARG_COUNT), since the operators read the arguments
+// they take without looking for the end of the list; and an operator standing
+// bare, not at the head of a list, where it is evaluated
+// (SEXP_CHECK_TYPE_MISMATCH): the evaluator calls it with the nodes after it
+// as its arguments, so that one last in the list that needs arguments is
+// called short of them, and one that takes arguments with more after it
+// would evaluate them again, as would each such one in the list. The rules of
+// the check a formula must pass before anything evaluates it. Needs no
+// mission state, and goes down the formula without a call per level.
 int sexp_first_call_not_to_evaluate(int node, int* code = nullptr);
 
 // The text of an error code; a code without text is reported in the log and

@@ -16,7 +16,7 @@ namespace {
 
 bool is_call(int node)
 {
-    return Sexp_nodes[node].first != -1;
+    return CAR(node) != -1;
 }
 
 // Whether a not-a-number state forces the comparison's answer, and which.
@@ -65,10 +65,10 @@ int sexp_number_compare(int node, int op_code)
     }
     int answer = SEXP_FALSE;
     const int first = eval_sexp(node);
-    if (is_call(node) && nan_answer(Sexp_nodes[Sexp_nodes[node].first].value, answer)) {
+    if (is_call(node) && nan_answer(Sexp_nodes[CAR(node)].value, answer)) {
         return answer;
     }
-    const int second = Sexp_nodes[node].rest;
+    const int second = CDR(node);
     if (second == -1) {
         return SEXP_TRUE;
     }
@@ -77,11 +77,11 @@ int sexp_number_compare(int node, int op_code)
     if (nan_answer(Sexp_nodes[second].value, answer)) {
         return answer;
     }
-    for (int e = second; e != -1; e = Sexp_nodes[e].rest) {
-        if (is_call(e) && nan_answer(Sexp_nodes[Sexp_nodes[e].first].value, answer)) {
+    for (int e = second; e != -1; e = CDR(e)) {
+        if (is_call(e) && nan_answer(Sexp_nodes[CAR(e)].value, answer)) {
             return answer;
         }
-        const int next = Sexp_nodes[e].rest;
+        const int next = CDR(e);
         if (next != -1 && nan_answer(Sexp_nodes[next].value, answer)) {
             return answer;
         }
@@ -99,7 +99,7 @@ int sexp_string_compare(int node, int op_code)
         return SEXP_TRUE;
     }
     const char* first = CTEXT(node);
-    for (int e = Sexp_nodes[node].rest; e != -1; e = Sexp_nodes[e].rest) {
+    for (int e = CDR(node); e != -1; e = CDR(e)) {
         // Byte by byte as unsigned characters, a prefix ordering first.
         const int order = std::strcmp(first, CTEXT(e));
         switch (op_code) {
@@ -148,12 +148,12 @@ int sexp_xor(int node)
 
     if (is_call(node)) {
         const bool is_true = eval_sexp(node) == SEXP_TRUE;
-        classify(Sexp_nodes[Sexp_nodes[node].first].value, is_true);
+        classify(Sexp_nodes[CAR(node)].value, is_true);
     } else {
         // A plain number first is read and left out of the count.
         sexp_atom_number(node);
     }
-    for (int e = Sexp_nodes[node].rest; e != -1; e = Sexp_nodes[e].rest) {
+    for (int e = CDR(node); e != -1; e = CDR(e)) {
         const bool is_true = eval_sexp(e) == SEXP_TRUE;
         classify(Sexp_nodes[e].value, is_true);
     }
@@ -173,7 +173,7 @@ int sexp_and_in_sequence(int node)
     bool running = false;
     if (is_call(node)) {
         running = eval_sexp(node) == SEXP_TRUE;
-        sexp_node& op = Sexp_nodes[Sexp_nodes[node].first];
+        sexp_node& op = Sexp_nodes[CAR(node)];
         if (op.value == SEXP_KNOWN_FALSE || op.value == SEXP_NAN_FOREVER) {
             return SEXP_KNOWN_FALSE;
         }
@@ -187,7 +187,7 @@ int sexp_and_in_sequence(int node)
     }
 
     // Every argument is looked at each time, also past a false one.
-    for (int e = Sexp_nodes[node].rest; e != -1; e = Sexp_nodes[e].rest) {
+    for (int e = CDR(node); e != -1; e = CDR(e)) {
         const bool is_true = eval_sexp(e) == SEXP_TRUE;
         if (is_true && !running) {
             // True before an earlier one: out of order for good.

@@ -986,7 +986,7 @@ bool sexp_dispatch(int op_code, int op_node, int condition_node, int& value)
     if (route == nullptr) {
         return false;
     }
-    const int node = Sexp_nodes[op_node].rest;
+    const int node = CDR(op_node);
     if (route->query != nullptr) {
         value = route->query(node);
     } else if (route->action != nullptr) {
@@ -1010,7 +1010,7 @@ bool sexp_dispatch(int op_code, int op_node, int condition_node, int& value)
     case R::nan_after_tree_reset:
         // every-time and its argument form never settle: they are evaluated
         // again every time.
-        sexp_reset_node_values(Sexp_nodes[op_node].rest);
+        sexp_reset_node_values(CDR(op_node));
         value = SEXP_NAN;
         break;
     }

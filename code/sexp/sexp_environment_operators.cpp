@@ -18,7 +18,6 @@
 namespace
 {
 
-using sexp_actions::next_node;
 using sexp_actions::node_is_true;
 
 constexpr int SKYBOX_NAME_LENGTH = 33;
@@ -69,14 +68,14 @@ void sexp_set_skybox_model(int node)
     char name[SKYBOX_NAME_LENGTH] = {};
     safe_string_copy(__FILE__, __LINE__, name, sizeof(name), CTEXT(node));
 
-    int n = next_node(node);
+    int n = CDR(node);
     if (n < 0 || node_is_true(n)) {
         Skybox_timestamp = 0;
     }
-    n = next_node(n);
+    n = CDR(n);
 
     int flags = SKYBOX_DEFAULT_FLAGS;
-    for (; n >= 0; n = next_node(n)) {
+    for (; n >= 0; n = CDR(n)) {
         const char* word = CTEXT(n);
         bool known = false;
         for (const skybox_keyword& keyword : Skybox_keywords) {
@@ -112,9 +111,9 @@ void sexp_set_ambient_light(int node)
     int red = 0;
     int green = 0;
     int blue = 0;
-    const int green_node = next_node(node);
+    const int green_node = CDR(node);
     if (!read_component(node, red) || !read_component(green_node, green) ||
-        !read_component(next_node(green_node), blue)) {
+        !read_component(CDR(green_node), blue)) {
         return;
     }
     const int packed = red | (green << 8) | (blue << 16);

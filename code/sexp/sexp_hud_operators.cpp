@@ -27,7 +27,6 @@
 namespace
 {
 
-using sexp_actions::next_node;
 using sexp_actions::node_is_true;
 using sexp_actions::read_number;
 
@@ -150,7 +149,7 @@ void multi_sexp_hud_set_max_targeting_range_replay()
 void sexp_hud_display_gauge(int node)
 {
     int ms = 0;
-    const int name_node = next_node(node);
+    const int name_node = CDR(node);
     if (!read_number(node, ms) || name_node < 0) {
         return;
     }
@@ -174,14 +173,14 @@ void sexp_hud_set_custom_gauge_active(int node, bool name_first)
     }
     if (name_first) {
         HudGauge* gauge = custom_gauge(node);
-        const int condition = next_node(node);
+        const int condition = CDR(node);
         if (gauge != nullptr && condition >= 0) {
             gauge->setActive(node_is_true(condition));
         }
         return;
     }
     const bool active = node_is_true(node);
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         if (HudGauge* gauge = custom_gauge(n)) {
             gauge->setActive(active);
         }
@@ -193,7 +192,7 @@ void sexp_hud_set_retail_gauge_active(int node, bool name_first)
     if (node < 0) {
         return;
     }
-    const int condition = name_first ? next_node(node) : node;
+    const int condition = name_first ? CDR(node) : node;
     if (condition < 0) {
         return;
     }
@@ -212,7 +211,7 @@ void sexp_hud_set_retail_gauge_active(int node, bool name_first)
         apply(hud_gauge_type_by_name(CTEXT(node)));
         return;
     }
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         apply(hud_gauge_type_by_name(CTEXT(n)));
     }
 }
@@ -220,7 +219,7 @@ void sexp_hud_set_retail_gauge_active(int node, bool name_first)
 void sexp_hud_set_text(int node)
 {
     HudGauge* gauge = custom_gauge(node);
-    const int text = next_node(node);
+    const int text = CDR(node);
     if (gauge != nullptr && text >= 0) {
         gauge->setCustomText(CTEXT(text));
     }
@@ -229,7 +228,7 @@ void sexp_hud_set_text(int node)
 void sexp_hud_set_text_num(int node)
 {
     HudGauge* gauge = custom_gauge(node);
-    const int number_node = next_node(node);
+    const int number_node = CDR(node);
     if (gauge == nullptr || number_node < 0) {
         return;
     }
@@ -245,7 +244,7 @@ void sexp_hud_set_text_num(int node)
 
 void sexp_hud_set_message(int node)
 {
-    const int message_node = next_node(node);
+    const int message_node = CDR(node);
     if (node < 0 || message_node < 0) {
         return;
     }
@@ -266,7 +265,7 @@ void sexp_hud_set_message(int node)
 
 void sexp_hud_set_directive(int node)
 {
-    const int text_node = next_node(node);
+    const int text_node = CDR(node);
     if (node < 0 || text_node < 0) {
         return;
     }
@@ -284,7 +283,7 @@ void sexp_hud_set_frame(int node)
 {
     HudGauge* gauge = custom_gauge(node);
     int frame = 0;
-    if (!read_number(next_node(node), frame) || gauge == nullptr) {
+    if (!read_number(CDR(node), frame) || gauge == nullptr) {
         return;
     }
     // Frames beyond the animation's last are refused by the gauge.
@@ -294,10 +293,10 @@ void sexp_hud_set_frame(int node)
 void sexp_hud_set_coords(int node)
 {
     HudGauge* gauge = custom_gauge(node);
-    const int x_node = next_node(node);
+    const int x_node = CDR(node);
     int x = 0;
     int y = 0;
-    if (!read_number(x_node, x) || !read_number(next_node(x_node), y) || gauge == nullptr) {
+    if (!read_number(x_node, x) || !read_number(CDR(x_node), y) || gauge == nullptr) {
         return;
     }
     gauge->setCustomPosition(x, y);
@@ -307,13 +306,13 @@ void sexp_hud_set_color(int node)
 {
     HudGauge* gauge = custom_gauge(node);
     int rgb[3] = {};
-    int n = next_node(node);
+    int n = CDR(node);
     for (int& c : rgb) {
         if (!read_number(n, c)) {
             return;
         }
         c = std::clamp(c, 0, 255);
-        n = next_node(n);
+        n = CDR(n);
     }
     if (gauge == nullptr) {
         return;

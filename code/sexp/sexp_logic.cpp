@@ -24,12 +24,12 @@ namespace {
 // Whether the argument element stands for an operator call (else an atom).
 bool is_call(int node)
 {
-    return Sexp_nodes[node].first != -1;
+    return CAR(node) != -1;
 }
 
 int state_of(int node)
 {
-    return Sexp_nodes[node].value;
+    return node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].value : SEXP_UNKNOWN;
 }
 
 // Wrapping 32-bit arithmetic: sums, differences and products wrap silently.
@@ -160,7 +160,7 @@ int sexp_and_or(int node, bool is_and)
         all_settled = state_of(node) == settled;
     }
     // Every argument is evaluated, also after a plain answer that decides.
-    for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
+    for (node = CDR(node); node != -1; node = CDR(node)) {
         const bool value = eval_sexp(node) == SEXP_TRUE;
         result = is_and ? (value && result) : (value || result);
         if (decides(state_of(node))) {
@@ -206,7 +206,7 @@ int sexp_arithmetic(int node, int op_code)
         return first.marker;
     }
     int result = first.value;
-    for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
+    for (node = CDR(node); node != -1; node = CDR(node)) {
         const argument_value a = fold_argument(node, true);
         if (a.marker != 0) {
             return a.marker;
@@ -269,7 +269,7 @@ int sexp_signum(int node)
 int sexp_min_max(int node, bool max)
 {
     int result = max ? INT_MIN : INT_MAX;
-    for (; node != -1; node = Sexp_nodes[node].rest) {
+    for (; node != -1; node = CDR(node)) {
         int number = 0;
         int marker = 0;
         if (!read_number(node, number, marker)) {
@@ -286,7 +286,7 @@ int sexp_avg(int node)
 {
     int sum = 0;
     int count = 0;
-    for (; node != -1; node = Sexp_nodes[node].rest) {
+    for (; node != -1; node = CDR(node)) {
         int number = 0;
         int marker = 0;
         if (!read_number(node, number, marker)) {
@@ -404,7 +404,7 @@ int sexp_rand(int node, bool multiple)
         // A seeded sequence advances on every evaluation.
         int seed_node = node;
         for (int i = 0; i < 2 && seed_node != -1; ++i) {
-            seed_node = Sexp_nodes[seed_node].rest;
+            seed_node = CDR(seed_node);
         }
         write_number_into(seed_node, roll_between(1, INT_MAX));
     }
@@ -421,7 +421,7 @@ int sexp_bitwise_fold(int node, bool or_fold)
     if (!read_number(node, result, marker)) {
         return marker;
     }
-    for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
+    for (node = CDR(node); node != -1; node = CDR(node)) {
         int number = 0;
         if (!read_number(node, number, marker)) {
             return marker;
@@ -484,10 +484,10 @@ int sexp_is_bit_set(int node)
 
 int sexp_cond(int node)
 {
-    Assertion(node >= 0, "COND operator has no clauses");
+    // A call without clauses gives 0.
     int result = 0;
-    for (; node != -1; node = Sexp_nodes[node].rest) {
-        const int condition = Sexp_nodes[node].first;
+    for (; node != -1; node = CDR(node)) {
+        const int condition = CAR(node);
         if (condition < 0) {
             continue;
         }
@@ -497,7 +497,7 @@ int sexp_cond(int node)
         }
         // The clause fires: its actions in order, the last one's value.
         result = 0;
-        for (int action = Sexp_nodes[condition].rest; action != -1; action = Sexp_nodes[action].rest) {
+        for (int action = CDR(condition); action != -1; action = CDR(action)) {
             result = eval_sexp(action);
         }
         return result;
@@ -511,7 +511,7 @@ int sexp_perform_actions(int node)
         return 0;
     }
     const int result = is_call(node) ? eval_sexp(node) : 0;
-    for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
+    for (node = CDR(node); node != -1; node = CDR(node)) {
         if (is_call(node)) {
             eval_sexp(node);
         }
@@ -523,14 +523,14 @@ int sexp_functional_if_then_else(int node)
 {
     // A mission's formulas are checked to hold an operator there; a formula
     // text a script hands over is not, and such a formula never gives a number.
-    if (node < 0 || Sexp_nodes[node].first < 0) {
+    if (node < 0 || CAR(node) < 0) {
         return SEXP_NAN_FOREVER;
     }
     const int condition = eval_sexp(node);
     int then_number = 0;
     int else_number = 0;
     int marker = 0;
-    if (!read_two_numbers(Sexp_nodes[node].rest, then_number, else_number, marker)) {
+    if (!read_two_numbers(CDR(node), then_number, else_number, marker)) {
         return marker;
     }
     return condition == SEXP_TRUE ? then_number : else_number;

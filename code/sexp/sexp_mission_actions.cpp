@@ -103,7 +103,7 @@ void sexp_set_scanned_unscanned(int node, bool scanned)
         return;
     }
     ship* shipp = entry->shipp;
-    int n = next_node(node);
+    int n = CDR(node);
     if (n < 0) {
         if (scanned) {
             ship_cargo_reveal(shipp);
@@ -112,7 +112,7 @@ void sexp_set_scanned_unscanned(int node, bool scanned)
         }
         return;
     }
-    for (; n >= 0; n = next_node(n)) {
+    for (; n >= 0; n = CDR(n)) {
         const char* name = CTEXT(n);
         ship_subsys* ss = ship_subsystem_by_name(shipp, name);
         if (ss == nullptr) {
@@ -133,7 +133,7 @@ void sexp_set_scanned_unscanned(int node, bool scanned)
 void sexp_special_warpout_name(int node)
 {
     ship* shipp = present_ship(node);
-    ship* portal = present_ship(next_node(node));
+    ship* portal = present_ship(CDR(node));
     if (shipp == nullptr || portal == nullptr) {
         return;
     }
@@ -168,7 +168,7 @@ void sexp_set_respawns(int node)
     }
     Current_sexp_network_packet.start_callback();
     Current_sexp_network_packet.send_int(count);
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr || entry->p_objp == nullptr) {
             continue;
@@ -183,7 +183,7 @@ void sexp_set_player_throttle_speed(int node)
 {
     player* pl = sexp_player_from_ship_node(node, false);
     int percent = 0;
-    if (pl == nullptr || !read_number(next_node(node), percent)) {
+    if (pl == nullptr || !read_number(CDR(node), percent)) {
         return;
     }
     if (percent < 0) {
@@ -268,9 +268,9 @@ void sexp_end_mission(int node)
         if (!even_if_dead && player_ship_dying()) {
             return;
         }
-        const int boot_node = next_node(node);
+        const int boot_node = CDR(node);
         const bool boot = boot_node >= 0 && node_is_true(boot_node);
-        const int hall_node = next_node(boot_node);
+        const int hall_node = CDR(boot_node);
         const bool to_mainhall = hall_node >= 0 && node_is_true(hall_node);
         The_mission.flags.set(Mission::Spec_Flags::Mission_end_to_mainhall, to_mainhall);
         if (boot && !(Game_mode & GM_MULTIPLAYER)) {
@@ -329,7 +329,7 @@ void sexp_allow_ship_or_weapon(int node, bool ship)
 void sexp_tech_add_ships(int node)
 {
     const bool multi_pilot = Player != nullptr && (Player->flags & PLAYER_FLAGS_IS_MULTI) != 0;
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         const char* name = CTEXT(n);
         const int index = ship_info_lookup(name);
         if (index < 0) {
@@ -343,7 +343,7 @@ void sexp_tech_add_ships(int node)
 
 void sexp_tech_add_weapons(int node)
 {
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         const char* name = CTEXT(n);
         const int index = weapon_info_lookup(name);
         if (index < 0) {
@@ -357,11 +357,11 @@ void sexp_tech_add_weapons(int node)
 void sexp_tech_intel(int node, bool xstr, bool remove)
 {
     const char* verb = remove ? "remove" : "add";
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         const char* name = CTEXT(n);
         int number_node = -1;
         if (xstr) {
-            number_node = next_node(n);
+            number_node = CDR(n);
         }
         const int index = intel_entry_lookup(name);
         if (index < 0) {
@@ -399,7 +399,7 @@ void sexp_change_player_score(int node)
     if (!read_number(node, amount)) {
         return;
     }
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         const char* name = CTEXT(n);
         ship_registry_record* entry = ship_registry_find(name);
         player* pilot = nullptr;
@@ -437,7 +437,7 @@ void sexp_change_team_score(int node)
     }
     int amount = 0;
     int team = 0;
-    if (!read_number(node, amount) || !read_number(next_node(node), team)) {
+    if (!read_number(node, amount) || !read_number(CDR(node), team)) {
         return;
     }
     if (team == 0) {
@@ -560,8 +560,8 @@ void sexp_send_message(int node)
     if (node < 0) {
         return;
     }
-    const int second = next_node(node);
-    const int third = next_node(second);
+    const int second = CDR(node);
+    const int third = CDR(second);
     if (second < 0 || third < 0) {
         return;
     }
@@ -580,9 +580,9 @@ void sexp_send_message_list(int node)
 {
     int delay = 0;
     for (int n = node; n >= 0;) {
-        const int priority = next_node(n);
-        const int message = next_node(priority);
-        const int delay_node = next_node(message);
+        const int priority = CDR(n);
+        const int message = CDR(priority);
+        const int delay_node = CDR(message);
         if (priority < 0 || message < 0 || delay_node < 0) {
             report_warning(LOCATION, "Detected incomplete parameter list in sexp-send-message-list");
             return;
@@ -594,7 +594,7 @@ void sexp_send_message_list(int node)
         }
         delay = int_held_sum(delay, this_delay);
         sexp_send_one_message(CTEXT(message), command_override(CTEXT(n)), CTEXT(priority), 1, delay);
-        n = next_node(delay_node);
+        n = CDR(delay_node);
     }
 }
 
@@ -603,13 +603,12 @@ void sexp_send_random_message(int node)
     if (node < 0) {
         return;
     }
-    const int priority = next_node(node);
-    const int first_message = next_node(priority);
+    const int priority = CDR(node);
+    const int first_message = CDR(priority);
     int count = 0;
-    for (int n = first_message; n >= 0; n = next_node(n)) {
+    for (int n = first_message; n >= 0; n = CDR(n)) {
         ++count;
     }
-    Assertion(count >= 1, "num_messages >= 1");
     if (count < 1) {
         return;
     }
@@ -617,7 +616,7 @@ void sexp_send_random_message(int node)
     const int draw = std::rand() & 0x7FFF;
     int n = first_message;
     for (int i = draw % count; i > 0; --i) {
-        n = next_node(n);
+        n = CDR(n);
     }
     sexp_send_one_message(CTEXT(n), CTEXT(node), CTEXT(priority), 0, 0);
 }
@@ -642,7 +641,7 @@ void sexp_set_persona(int node)
     }
     Current_sexp_network_packet.start_callback();
     Current_sexp_network_packet.send_int(persona_index);
-    for (int n = next_node(node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         ship* shipp = present_ship(n);
         if (shipp == nullptr) {
             continue;
@@ -693,7 +692,7 @@ void sexp_builtin_messages(int node, bool enable)
         The_mission.flags.set(Mission::Spec_Flags::Disable_builtin_messages, !enable);
         return;
     }
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         const char* name = CTEXT(n);
         if (name[0] == '#' && stricmp_ascii(name + 1, The_mission.command_sender_name) == 0) {
             The_mission.flags.set(Mission::Spec_Flags::Disable_builtin_command_messages, !enable);

@@ -159,7 +159,7 @@ int sexp_time_wing_arrived(int node)
 int sexp_time_docked_or_undocked(int node, bool docked)
 {
     const ship_registry_record* first = sexp_ship_entry(node);
-    const int other_node = Sexp_nodes[node].rest;
+    const int other_node = CDR(node);
     const ship_registry_record* second = sexp_ship_entry(other_node);
     if (first == nullptr || second == nullptr || first->status == Registry_not_arrived ||
         second->status == Registry_not_arrived) {
@@ -167,7 +167,7 @@ int sexp_time_docked_or_undocked(int node, bool docked)
     }
     bool is_nan = false;
     bool is_nan_forever = false;
-    int count = sexp_eval_number(Sexp_nodes[other_node].rest, is_nan, is_nan_forever);
+    int count = sexp_eval_number(CDR(other_node), is_nan, is_nan_forever);
     if (is_nan) {
         return SEXP_NAN;
     }
@@ -193,12 +193,12 @@ int sexp_depart_node_delay(int node)
     if (!sexp_read_delay(node, delay, early)) {
         return early;
     }
-    const int jump_node = Sexp_nodes[node].rest;
+    const int jump_node = CDR(node);
     const char* node_name = CTEXT(jump_node);
     int latest = 0;
     int departed = 0;
     int listed = 0;
-    for (int n = Sexp_nodes[jump_node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(jump_node); n != -1; n = CDR(n)) {
         ++listed;
         const ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr) {
@@ -230,7 +230,7 @@ int sexp_ship_type_destroyed(int node)
     bool is_nan = false;
     bool is_nan_forever = false;
     const int percent = sexp_eval_number(node, is_nan, is_nan_forever);
-    const int type = ship_type_name_lookup_alias(CTEXT(Sexp_nodes[node].rest));
+    const int type = ship_type_name_lookup_alias(CTEXT(CDR(node)));
     if (type < 0) {
         report_warning(LOCATION, "Invalid shiptype passed to ship-type-destroyed");
         return SEXP_FALSE;
@@ -334,14 +334,13 @@ void directive_value_add(int amount)
 
 int sexp_directive_value(int node)
 {
-    Assertion(node >= 0, "n >= 0");
     if (node < 0) {
         return SEXP_TRUE;
     }
     bool is_nan = false;
     bool is_nan_forever = false;
     const int value = sexp_eval_number(node, is_nan, is_nan_forever);
-    const int replace_node = Sexp_nodes[node].rest;
+    const int replace_node = CDR(node);
     if (replace_node != -1 && eval_sexp(replace_node) == 0) {
         directive_value_add(value);
     } else {
@@ -367,7 +366,7 @@ int sexp_goal_delay_status(int node, bool want_true)
     const char* name = CTEXT(node);
     int delay = 0;
     int early = SEXP_FALSE;
-    if (!sexp_read_delay(Sexp_nodes[node].rest, delay, early)) {
+    if (!sexp_read_delay(CDR(node), delay, early)) {
         return early;
     }
     const int wanted = want_true ? LOG_GOAL_SATISFIED : LOG_GOAL_FAILED;
@@ -407,7 +406,7 @@ int sexp_is_event_incomplete(int node)
 
 int sexp_event_delay_status(int node, bool want_true, bool use_msecs)
 {
-    const int delay_node = Sexp_nodes[node].rest;
+    const int delay_node = CDR(node);
     int delay = 0;
     int early = SEXP_FALSE;
     if (!sexp_read_delay(delay_node, delay, early)) {
@@ -429,7 +428,7 @@ int sexp_event_delay_status(int node, bool want_true, bool use_msecs)
         }
     }
     // The optional condition is evaluated for its own sake.
-    const int condition = Sexp_nodes[delay_node].rest;
+    const int condition = CDR(delay_node);
     if (condition != -1) {
         eval_sexp(condition);
     }
@@ -443,9 +442,9 @@ namespace {
 int previous_status(int node, int asked, bool goals, bool true_form)
 {
     const char* mission_name = CTEXT(node);
-    const int item_node = Sexp_nodes[node].rest;
+    const int item_node = CDR(node);
     const char* item_name = CTEXT(item_node);
-    const int default_node = Sexp_nodes[item_node].rest;
+    const int default_node = CDR(item_node);
 
     int default_answer = true_form ? SEXP_KNOWN_TRUE : SEXP_KNOWN_FALSE;
     if (default_node != -1) {
@@ -507,7 +506,7 @@ int sexp_previous_event_status(int node, int asked)
 
 void sexp_change_goal_validity(int node, bool valid)
 {
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = node; n != -1; n = CDR(n)) {
         mission_goal_set_valid_by_name(CTEXT(n), valid);
     }
 }

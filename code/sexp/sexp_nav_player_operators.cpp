@@ -95,8 +95,8 @@ void toggle_ship_hotkey(const ship& shipr, int key, bool add)
 
 void sexp_add_nav_waypoint(int node)
 {
-    const int path_node = next_node(node);
-    const int number_node = next_node(path_node);
+    const int path_node = CDR(node);
+    const int number_node = CDR(path_node);
     if (node < 0 || path_node < 0 || number_node < 0) {
         return;
     }
@@ -109,7 +109,7 @@ void sexp_add_nav_waypoint(int node)
         return;
     }
 
-    const int visibility_node = next_node(number_node);
+    const int visibility_node = CDR(number_node);
     OSWPT visibility;
     if (visibility_node >= 0) {
         sexp_resolve_target(&visibility, visibility_node);
@@ -245,7 +245,7 @@ void multi_sexp_set_respawns_replay()
 
 void sexp_add_remove_hotkey(int node)
 {
-    const int key_node = next_node(node);
+    const int key_node = CDR(node);
     if (node < 0 || key_node < 0) {
         return;
     }
@@ -254,7 +254,7 @@ void sexp_add_remove_hotkey(int node)
     if (!read_number(key_node, key) || key < 0 || key >= MAX_KEYED_TARGETS) {
         return;
     }
-    for (int n = next_node(key_node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(key_node); n >= 0; n = CDR(n)) {
         OSWPT target;
         sexp_resolve_target(&target, n);
         if (target.type == OSWPT_TYPE_SHIP && target.ship_entry != nullptr && target.ship_entry->shipp != nullptr) {

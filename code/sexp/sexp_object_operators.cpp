@@ -59,11 +59,6 @@ int truncated(float value)
     return static_cast<int>(value);
 }
 
-int next_node(int node)
-{
-    return node < 0 ? -1 : Sexp_nodes[node].rest;
-}
-
 const ship_info* class_of_index(int index)
 {
     return index >= 0 && index < ship_info_size() ? &Ship_info[static_cast<std::size_t>(index)] : nullptr;
@@ -299,9 +294,8 @@ int sexp_get_damage_caused(int node)
     }
 
     float sum = 0.0f;
-    const int first_attacker = next_node(node);
-    Assertion(first_attacker != -1, "node != -1");
-    for (int n = first_attacker; n != -1; n = Sexp_nodes[n].rest) {
+    const int first_attacker = CDR(node);
+    for (int n = first_attacker; n != -1; n = CDR(n)) {
         const ship_registry_record* attacker = sexp_ship_entry(n);
         if (attacker == nullptr || attacker->status == Registry_not_arrived) {
             continue;
@@ -338,7 +332,6 @@ int sexp_get_damage_caused(int node)
 
 void sexp_set_energy_pct(int node, int op_code)
 {
-    Assertion(node >= 0, "node >= 0");
     if (node < 0) {
         return;
     }
@@ -354,7 +347,7 @@ void sexp_set_energy_pct(int node, int op_code)
         Current_sexp_network_packet.start_callback();
         Current_sexp_network_packet.send_float(fraction);
     }
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr || entry->shipp == nullptr) {
             continue;
@@ -465,7 +458,7 @@ void sexp_set_object_position(int node)
 {
     OSWPT target;
     sexp_resolve_target(&target, node);
-    int n = next_node(node);
+    int n = CDR(node);
     vec3d pos = vmd_zero_vector;
     bool is_nan = false;
     bool is_nan_forever = false;
@@ -548,7 +541,7 @@ void sexp_set_object_orientation(int node)
 {
     OSWPT target;
     sexp_resolve_target(&target, node);
-    int n = next_node(node);
+    int n = CDR(node);
     angles a{0.0f, 0.0f, 0.0f};
     bool is_nan = false;
     bool is_nan_forever = false;
@@ -602,7 +595,7 @@ void sexp_set_object_facing(int node, bool facing_object)
 {
     OSWPT target;
     sexp_resolve_target(&target, node);
-    int n = next_node(node);
+    int n = CDR(node);
     vec3d location = vmd_zero_vector;
     bool is_nan = false;
     bool is_nan_forever = false;
@@ -614,7 +607,7 @@ void sexp_set_object_facing(int node, bool facing_object)
     } else {
         OSWPT other;
         sexp_resolve_target(&other, n);
-        n = next_node(n);
+        n = CDR(n);
         switch (other.type) {
         case OSWPT_TYPE_SHIP:
         case OSWPT_TYPE_WING:
@@ -682,17 +675,16 @@ void sexp_set_object_facing(int node, bool facing_object)
 
 int sexp_get_object_coordinate(int node, int axis)
 {
-    Assertion(node >= 0, "n >= 0");
     if (node < 0 || axis < 0 || axis > 2) {
         return SEXP_NAN;
     }
     OSWPT target;
     sexp_resolve_target(&target, node);
-    int n = Sexp_nodes[node].rest;
+    int n = CDR(node);
     const char* subsystem = nullptr;
     if (n != -1) {
         subsystem = CTEXT(n);
-        n = Sexp_nodes[n].rest;
+        n = CDR(n);
     }
     vec3d relative = vmd_zero_vector;
     bool has_relative = false;
@@ -774,13 +766,12 @@ int sexp_get_object_angle(int node, int axis)
 
 int sexp_get_object_speed(int node, int axis)
 {
-    Assertion(node >= 0, "n >= 0");
     if (node < 0) {
         return SEXP_NAN;
     }
     OSWPT target;
     sexp_resolve_target(&target, node);
-    const bool local = truth(Sexp_nodes[node].rest);
+    const bool local = truth(CDR(node));
     if (target.type == OSWPT_TYPE_EXITED) {
         return SEXP_NAN_FOREVER;
     }
@@ -803,20 +794,19 @@ int sexp_get_object_speed(int node, int axis)
 
 void sexp_set_object_speed(int node, int axis)
 {
-    Assertion(node >= 0, "n >= 0");
     if (node < 0) {
         return;
     }
     OSWPT target;
     sexp_resolve_target(&target, node);
-    const int speed_node = Sexp_nodes[node].rest;
+    const int speed_node = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     const int speed = sexp_eval_number(speed_node, is_nan, is_nan_forever);
     if (is_nan || is_nan_forever) {
         return;
     }
-    const bool local = truth(next_node(speed_node));
+    const bool local = truth(CDR(speed_node));
 
     std::vector<object*> objects;
     if (target.type == OSWPT_TYPE_SHIP && target.objp != nullptr) {
@@ -839,19 +829,19 @@ void sexp_ship_maneuver(int node, int op_code)
 {
     OSWPT target;
     sexp_resolve_target(&target, node);
-    int n = next_node(node);
+    int n = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     bool any_nan = false;
     auto number = [&]() {
         const int value = sexp_eval_number(n, is_nan, is_nan_forever);
         any_nan = any_nan || is_nan || is_nan_forever;
-        n = next_node(n);
+        n = CDR(n);
         return value;
     };
     auto apply_all = [&]() {
         const bool set = truth(n);
-        n = next_node(n);
+        n = CDR(n);
         return set;
     };
 
@@ -991,7 +981,7 @@ int sexp_num_within_box(int node)
         if (is_nan || is_nan_forever) {
             return 0;
         }
-        n = Sexp_nodes[n].rest;
+        n = CDR(n);
     }
     auto inside = [&box](const vec3d& p) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -1002,7 +992,7 @@ int sexp_num_within_box(int node)
         return true;
     };
     int count = 0;
-    for (; n != -1; n = Sexp_nodes[n].rest) {
+    for (; n != -1; n = CDR(n)) {
         const ship_registry_record* entry = sexp_ship_entry(n);
         if (entry != nullptr) {
             if (entry->objp != nullptr && inside(entry->objp->pos)) {
@@ -1030,7 +1020,7 @@ int sexp_distance(int node, int measure)
     OSWPT first;
     OSWPT second;
     sexp_resolve_target(&first, node);
-    sexp_resolve_target(&second, next_node(node));
+    sexp_resolve_target(&second, CDR(node));
     if (first.type == OSWPT_TYPE_EXITED || second.type == OSWPT_TYPE_EXITED) {
         return SEXP_NAN_FOREVER;
     }
@@ -1057,8 +1047,8 @@ int sexp_distance_to_subsystem(int node, int measure)
 {
     OSWPT target;
     sexp_resolve_target(&target, node);
-    const int ship_node = next_node(node);
-    const int subsystem_node = next_node(ship_node);
+    const int ship_node = CDR(node);
+    const int subsystem_node = CDR(ship_node);
     if (target.type == OSWPT_TYPE_EXITED) {
         return SEXP_NAN_FOREVER;
     }

@@ -81,7 +81,7 @@ int sexp_script_eval(int node, int kind, bool concatenate)
             warn_script_failed(script);
             return SEXP_TRUE;
         }
-        const int variable_node = Sexp_nodes[node].rest;
+        const int variable_node = CDR(node);
         const int index = variable_node >= 0 ? node_variable_index(variable_node) : -1;
         if (index < 0 || !(Sexp_variables[index].type & SEXP_VARIABLE_STRING)) {
             report_warning(LOCATION, "Variable for script-eval has to be a string variable!");
@@ -93,14 +93,14 @@ int sexp_script_eval(int node, int kind, bool concatenate)
     case SEXP_SCRIPT_EVAL_NONE:
         if (concatenate) {
             std::string script;
-            for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
+            for (int n = node; n >= 0; n = CDR(n)) {
                 script += CTEXT(n);
             }
             if (!The_script_state.eval_string(script.c_str())) {
                 warn_script_failed(script.c_str());
             }
         } else {
-            for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
+            for (int n = node; n >= 0; n = CDR(n)) {
                 const char* script = CTEXT(n);
                 if (!The_script_state.eval_string(script)) {
                     warn_script_failed(script);
@@ -122,14 +122,14 @@ int sexp_multi_eval(int node)
                        script.c_str(), TOKEN_LENGTH - 1);
         script.resize(TOKEN_LENGTH - 1);
     }
-    const int on_host_node = Sexp_nodes[node].rest;
+    const int on_host_node = CDR(node);
     const int result = on_host_node >= 0 ? eval_sexp(on_host_node) : SEXP_FALSE;
     bool run_here = result == SEXP_TRUE || result == SEXP_KNOWN_TRUE;
 
     sexp_network_packet& packet = Current_sexp_network_packet;
     packet.start_callback();
     packet.send_string(script);
-    const int first_ship = on_host_node >= 0 ? Sexp_nodes[on_host_node].rest : -1;
+    const int first_ship = on_host_node >= 0 ? CDR(on_host_node) : -1;
     if (first_ship < 0) {
         packet.send_bool(true);
         packet.end_callback();
@@ -137,7 +137,7 @@ int sexp_multi_eval(int node)
         return SEXP_TRUE;
     }
     packet.send_bool(false);
-    for (int n = first_ship; n >= 0; n = Sexp_nodes[n].rest) {
+    for (int n = first_ship; n >= 0; n = CDR(n)) {
         const ship_registry_record* entry = ship_registry_find(CTEXT(n));
         if (entry == nullptr) {
             continue;
@@ -225,9 +225,9 @@ int first_unknown_operator(int node)
     if (get_operator_index(node) == -1) {
         return node;
     }
-    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
-        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
-            const int unknown = first_unknown_operator(Sexp_nodes[arg].first);
+    for (int arg = CDR(node); arg != -1; arg = CDR(arg)) {
+        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && CAR(arg) != -1) {
+            const int unknown = first_unknown_operator(CAR(arg));
             if (unknown != -1) {
                 return unknown;
             }
@@ -278,15 +278,15 @@ unfit_operator first_unfit_operator(int node, call_place place)
     const int index = get_operator_index(node);
     const bool conditional = is_argument_conditional(sexp_node_operator_code(node));
     int count = 0;
-    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
-        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
+    for (int arg = CDR(node); arg != -1; arg = CDR(arg)) {
+        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && CAR(arg) != -1) {
             call_place nested = call_place::evaluated;
             if (query_operator_argument_type(index, count) == SEXP_ARG_AI_GOAL) {
                 nested = call_place::goal;
             } else if (conditional && count >= 2) {
                 nested = call_place::argument_action;
             }
-            const unfit_operator unfit = first_unfit_operator(Sexp_nodes[arg].first, nested);
+            const unfit_operator unfit = first_unfit_operator(CAR(arg), nested);
             if (unfit.node != -1) {
                 return unfit;
             }

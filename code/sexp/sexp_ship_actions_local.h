@@ -15,12 +15,6 @@ struct wing;
 constexpr const char* SEXP_NONE_STRING_TEXT = "<none>";
 constexpr const char* SEXP_ANY_STRING_TEXT = "<any string>";
 
-// The argument after node, -1 after the last (or for -1).
-inline int CDR(int node)
-{
-    return node >= 0 ? Sexp_nodes[node].rest : -1;
-}
-
 // The present ship the node names (its object in *objp when given), null for
 // a ship still to arrive, gone, or no ship at all.
 ship* sexp_present_ship(int node, object** objp);

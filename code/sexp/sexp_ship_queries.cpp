@@ -152,14 +152,14 @@ int sexp_hits_left_subsystem(int node)
     if (entry == nullptr) {
         return early;
     }
-    const int name_node = Sexp_nodes[node].rest;
+    const int name_node = CDR(node);
     const char* name = CTEXT(name_node);
     const ship_subsys* ss = ship_subsystem_by_name(entry->shipp, name);
     const int type = ss != nullptr && ss->system_info != nullptr ? ss->system_info->type : SUBSYSTEM_UNKNOWN;
     if (type < 0 || type >= SUBSYSTEM_MAX) {
         return SEXP_NAN;
     }
-    const int single_node = Sexp_nodes[name_node].rest;
+    const int single_node = CDR(name_node);
     const bool single = single_node != -1 && eval_sexp(single_node) != 0;
     if (single || type == SUBSYSTEM_UNKNOWN || ss == nullptr) {
         return named_subsystem_percent(entry, name, ss, "hits-left-subsystem");
@@ -174,7 +174,7 @@ int sexp_hits_left_subsystem_generic(int node)
     if (entry == nullptr) {
         return early;
     }
-    const char* name = CTEXT(Sexp_nodes[node].rest);
+    const char* name = CTEXT(CDR(node));
     int type = -1;
     for (int i = 0; i < SEXP_SUBSYSTEM_TYPE_COUNT; ++i) {
         if (stricmp_ascii(Subsystem_types[i], name) == 0) {
@@ -203,7 +203,7 @@ int sexp_hits_left_subsystem_specific(int node)
     if (entry == nullptr) {
         return early;
     }
-    const char* name = CTEXT(Sexp_nodes[node].rest);
+    const char* name = CTEXT(CDR(node));
     return named_subsystem_percent(entry, name, ship_subsystem_by_name(entry->shipp, name), "hits-left-subsystem");
 }
 
@@ -240,7 +240,7 @@ int sexp_recharge_pct(int node, int system)
 int sexp_get_ets_value(int node)
 {
     int early = SEXP_NAN;
-    const ship_registry_record* entry = sexp_usual_ship(Sexp_nodes[node].rest, early);
+    const ship_registry_record* entry = sexp_usual_ship(CDR(node), early);
     if (entry == nullptr) {
         return early;
     }
@@ -282,7 +282,7 @@ int sexp_shield_quad_low(int node)
         return SEXP_KNOWN_FALSE;
     }
     int percent = 0;
-    if (!sexp_read_delay(Sexp_nodes[node].rest, percent, early)) {
+    if (!sexp_read_delay(CDR(node), percent, early)) {
         return early;
     }
     const object* objp = entry->objp;
@@ -306,7 +306,7 @@ int sexp_is_bank_selected(int node, bool primary)
     }
     bool is_nan = false;
     bool is_nan_forever = false;
-    const int bank = sexp_eval_number(Sexp_nodes[node].rest, is_nan, is_nan_forever);
+    const int bank = sexp_eval_number(CDR(node), is_nan, is_nan_forever);
     if (is_nan_forever) {
         return SEXP_KNOWN_FALSE;
     }
@@ -352,10 +352,10 @@ int sexp_is_docked(int node)
     if (first == nullptr) {
         return early;
     }
-    if (Sexp_nodes[node].rest == -1) {
+    if (CDR(node) == -1) {
         return object_is_docked(first->objp) ? 1 : 0;
     }
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         const ship_registry_record* other = sexp_usual_ship(n, early);
         if (other == nullptr) {
             return early;
@@ -439,7 +439,7 @@ int sexp_num_ships_in_battle(int node)
         return ship_count();
     }
     int count = 0;
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = node; n != -1; n = CDR(n)) {
         OSWPT target;
         sexp_resolve_target(&target, n);
         switch (target.type) {
@@ -466,9 +466,8 @@ int sexp_num_ships_in_battle(int node)
 
 int sexp_num_ships_in_wing(int node)
 {
-    Assertion(node != -1, "n != -1");
     int count = 0;
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = node; n != -1; n = CDR(n)) {
         if (const wing* wingp = sexp_wing(n)) {
             count += wingp->current_count;
         }
@@ -483,7 +482,7 @@ int sexp_time_elapsed_last_order(int node)
     if (!sexp_read_delay(node, seconds, early)) {
         return early;
     }
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         const ai_goal* goals = nullptr;
         if (const ship_registry_record* entry = sexp_ship_entry(n)) {
             if (entry->status != Registry_present || entry->shipp == nullptr || entry->shipp->ai_index < 0) {
@@ -519,7 +518,7 @@ int sexp_is_player(int node)
 {
     const int truth = eval_sexp(node);
     const bool flag = truth == SEXP_TRUE || truth == SEXP_KNOWN_TRUE;
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         if (player_or_respawning_of_ship_node(n) == nullptr) {
             return SEXP_FALSE;
         }
@@ -536,7 +535,7 @@ int sexp_num_type_kills(int node)
     if (plr == nullptr) {
         return 0;
     }
-    const int type = ship_type_name_lookup_alias(CTEXT(Sexp_nodes[node].rest));
+    const int type = ship_type_name_lookup_alias(CTEXT(CDR(node)));
     if (type < 0) {
         return 0;
     }
@@ -555,7 +554,7 @@ int sexp_num_class_kills(int node)
     if (plr == nullptr) {
         return 0;
     }
-    const int ship_class = ship_info_lookup(CTEXT(Sexp_nodes[node].rest));
+    const int ship_class = ship_info_lookup(CTEXT(CDR(node)));
     if (ship_class < 0) {
         return SEXP_FALSE;
     }

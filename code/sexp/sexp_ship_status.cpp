@@ -121,7 +121,7 @@ int test_names(int first, int* latest, Test test)
 {
     int listed = 0;
     int done = 0;
-    for (int n = first; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = first; n != -1; n = CDR(n)) {
         ++listed;
         const name_result r = test(n);
         if (r.decides) {
@@ -217,7 +217,7 @@ int sexp_is_destroyed(int node, int* latest)
 
 int sexp_is_destroyed_delay(int node)
 {
-    return with_delay(node, [node](int* latest) { return sexp_is_destroyed(Sexp_nodes[node].rest, latest); });
+    return with_delay(node, [node](int* latest) { return sexp_is_destroyed(CDR(node), latest); });
 }
 
 int sexp_was_destroyed_by(int node, int* latest)
@@ -230,13 +230,13 @@ int sexp_was_destroyed_by(int node, int* latest)
         return SEXP_CANT_EVALUATE;
     }
     // Known false once the destroyer has left.
-    return test_names(Sexp_nodes[node].rest, latest,
+    return test_names(CDR(node), latest,
         [destroyer](int n) { return ship_logged(n, LOG_SHIP_DESTROYED, destroyer->name, destroyer); });
 }
 
 int sexp_was_destroyed_by_delay(int node)
 {
-    return with_delay(node, [node](int* latest) { return sexp_was_destroyed_by(Sexp_nodes[node].rest, latest); });
+    return with_delay(node, [node](int* latest) { return sexp_was_destroyed_by(CDR(node), latest); });
 }
 
 int sexp_has_arrived(int node, int* latest)
@@ -261,7 +261,7 @@ int sexp_has_arrived(int node, int* latest)
 
 int sexp_has_arrived_delay(int node)
 {
-    return with_delay(node, [node](int* latest) { return sexp_has_arrived(Sexp_nodes[node].rest, latest); });
+    return with_delay(node, [node](int* latest) { return sexp_has_arrived(CDR(node), latest); });
 }
 
 int sexp_has_departed(int node, int* latest)
@@ -274,7 +274,7 @@ int sexp_has_departed(int node, int* latest)
 
 int sexp_has_departed_delay(int node)
 {
-    return with_delay(node, [node](int* latest) { return sexp_has_departed(Sexp_nodes[node].rest, latest); });
+    return with_delay(node, [node](int* latest) { return sexp_has_departed(CDR(node), latest); });
 }
 
 int sexp_is_disabled_or_disarmed(int node, bool disabled, int* latest)
@@ -286,7 +286,7 @@ int sexp_is_disabled_or_disarmed(int node, bool disabled, int* latest)
 int sexp_is_disabled_or_disarmed_delay(int node, bool disabled)
 {
     return with_delay(node, [node, disabled](int* latest) {
-        return sexp_is_disabled_or_disarmed(Sexp_nodes[node].rest, disabled, latest);
+        return sexp_is_disabled_or_disarmed(CDR(node), disabled, latest);
     });
 }
 
@@ -300,7 +300,7 @@ int sexp_is_subsystem_destroyed(int node, int* latest)
         return SEXP_CANT_EVALUATE;
     }
     int time = 0;
-    if (mission_log_find_nth(LOG_SHIP_SUBSYS_DESTROYED, entry->name, CTEXT(Sexp_nodes[node].rest), 1, &time)) {
+    if (mission_log_find_nth(LOG_SHIP_SUBSYS_DESTROYED, entry->name, CTEXT(CDR(node)), 1, &time)) {
         raise_latest(latest, time);
         return SEXP_KNOWN_TRUE;
     }
@@ -309,7 +309,7 @@ int sexp_is_subsystem_destroyed(int node, int* latest)
 
 int sexp_is_subsystem_destroyed_delay(int node)
 {
-    const int delay_node = Sexp_nodes[Sexp_nodes[node].rest].rest;
+    const int delay_node = CDR(CDR(node));
     return with_delay(delay_node, [node](int* latest) { return sexp_is_subsystem_destroyed(node, latest); });
 }
 
@@ -322,7 +322,7 @@ int sexp_destroyed_or_departed_delay(int node)
     }
     int latest = 0;
     bool all = true;
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         if (const wing* wingp = sexp_wing(n)) {
             if (wing_not_arrived(wingp)) {
                 return SEXP_CANT_EVALUATE;
@@ -365,7 +365,7 @@ int sexp_percent_ships(int node, int op_code)
     }
     int total = 0;
     int count = 0;
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         if (const wing* wingp = sexp_wing(n)) {
             switch (op_code) {
             case OP_PERCENT_SHIPS_DEPARTED:
@@ -439,7 +439,7 @@ int sexp_has_docked_or_undocked(int node, int op_code)
     const bool undocked = op_code == OP_HAS_UNDOCKED || op_code == OP_HAS_UNDOCKED_DELAY;
     const bool delayed = op_code == OP_HAS_DOCKED_DELAY || op_code == OP_HAS_UNDOCKED_DELAY;
 
-    const int other_node = Sexp_nodes[node].rest;
+    const int other_node = CDR(node);
     const ship_registry_record* first = sexp_ship_entry(node);
     const ship_registry_record* second = sexp_ship_entry(other_node);
     if (first == nullptr || second == nullptr) {
@@ -448,7 +448,7 @@ int sexp_has_docked_or_undocked(int node, int op_code)
     if (first->status == Registry_not_arrived || second->status == Registry_not_arrived) {
         return SEXP_CANT_EVALUATE;
     }
-    const int count_node = Sexp_nodes[other_node].rest;
+    const int count_node = CDR(other_node);
     int count = 0;
     int early = SEXP_FALSE;
     if (!sexp_read_delay(count_node, count, early)) {
@@ -460,7 +460,7 @@ int sexp_has_docked_or_undocked(int node, int op_code)
         count = 1;
     }
     int delay = 0;
-    if (delayed && !sexp_read_delay(Sexp_nodes[count_node].rest, delay, early)) {
+    if (delayed && !sexp_read_delay(CDR(count_node), delay, early)) {
         return early;
     }
     int time = 0;
@@ -476,7 +476,7 @@ int sexp_has_docked_or_undocked(int node, int op_code)
 int sexp_are_waypoints_done(int node, int count, int* latest)
 {
     Assertion(count > 0, "The count parameter is %d; it should be greater than 0!", count);
-    const char* path = CTEXT(Sexp_nodes[node].rest);
+    const char* path = CTEXT(CDR(node));
     int time = 0;
     if (const ship_registry_record* entry = sexp_ship_entry(node)) {
         if (entry->status == Registry_not_arrived) {
@@ -504,14 +504,14 @@ int sexp_are_waypoints_done(int node, int count, int* latest)
 
 int sexp_are_waypoints_done_delay(int node)
 {
-    const int delay_node = Sexp_nodes[Sexp_nodes[node].rest].rest;
+    const int delay_node = CDR(CDR(node));
     int delay = 0;
     int early = SEXP_FALSE;
     if (!sexp_read_delay(delay_node, delay, early)) {
         return early;
     }
     int count = 1;
-    const int count_node = Sexp_nodes[delay_node].rest;
+    const int count_node = CDR(delay_node);
     if (count_node != -1) {
         if (!sexp_read_delay(count_node, count, early)) {
             return early;
@@ -538,7 +538,7 @@ int known_for_each(int first, int delay, bool remember_present, Revealed reveale
 {
     int pending = 0;
     bool all = true;
-    for (int n = first; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = first; n != -1; n = CDR(n)) {
         if (Sexp_nodes[n].value == SEXP_KNOWN_TRUE) {
             continue;
         }
@@ -589,7 +589,7 @@ int sexp_is_cargo_known(int node, bool has_delay)
         if (!sexp_read_delay(node, delay, early)) {
             return early;
         }
-        first = Sexp_nodes[node].rest;
+        first = CDR(node);
     }
     return known_for_each(
         first, delay, false,
@@ -617,7 +617,7 @@ int sexp_has_been_tagged_delay(int node)
     // A ship's tagging shows only while it is present: one gone before it
     // counted can never count. A counted one is remembered on its node.
     return known_for_each(
-        Sexp_nodes[node].rest, delay, true,
+        CDR(node), delay, true,
         [](const ship& shipp, int& time) {
             time = shipp.time_first_tagged;
             return time != 0;
@@ -632,7 +632,7 @@ int sexp_cap_subsys_cargo_known_delay(int node)
     if (!sexp_read_delay(node, delay, early)) {
         return early;
     }
-    const int ship_node = Sexp_nodes[node].rest;
+    const int ship_node = CDR(node);
     const ship_registry_record* entry = sexp_ship_entry(ship_node);
     if (entry == nullptr) {
         return SEXP_FALSE;
@@ -641,7 +641,7 @@ int sexp_cap_subsys_cargo_known_delay(int node)
         return SEXP_CANT_EVALUATE;
     }
     int pending = 0;
-    for (int n = Sexp_nodes[ship_node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(ship_node); n != -1; n = CDR(n)) {
         if (Sexp_nodes[n].value == SEXP_KNOWN_TRUE) {
             continue;
         }

@@ -34,7 +34,6 @@ std::vector<int> Sexp_music_handles;
 namespace
 {
 
-using sexp_actions::next_node;
 using sexp_actions::node_is_true;
 using sexp_actions::read_number;
 
@@ -280,9 +279,9 @@ void sexp_play_sound_from_file(int node)
         return;
     }
     const char* filename = CTEXT(node);
-    const int loop_node = next_node(node);
-    const int type_node = next_node(loop_node);
-    const int variable_node = next_node(type_node);
+    const int loop_node = CDR(node);
+    const int type_node = CDR(loop_node);
+    const int variable_node = CDR(type_node);
     const bool loop = loop_node >= 0 && eval_sexp(loop_node) != 0;
     const int type = type_node >= 0 && eval_sexp(type_node) != 0 ? EFFECTS_STREAM_TYPE : MUSIC_STREAM_TYPE;
     const int variable = handle_variable(variable_node, "play-sound-from-file");
@@ -328,7 +327,7 @@ void sexp_close_sound_from_file(int node)
         const int value = eval_sexp(node);
         fade = value == SEXP_TRUE || value == SEXP_KNOWN_TRUE;
     }
-    const int variable = handle_variable(next_node(node), "close-sound-from-file");
+    const int variable = handle_variable(CDR(node), "close-sound-from-file");
     if (variable == -2) {
         return;
     }
@@ -355,7 +354,7 @@ void sexp_pause_sound_from_file(int node)
         return;
     }
     const bool pause = node_is_true(node);
-    const int variable = handle_variable(next_node(node), "pause-sound-from-file");
+    const int variable = handle_variable(CDR(node), "pause-sound-from-file");
     if (variable == -2) {
         return;
     }
@@ -414,14 +413,14 @@ void sexp_adjust_audio_volume(int node)
     }
     float level = 1.0f;
     int fade_ms = 0;
-    const int level_node = next_node(node);
+    const int level_node = CDR(node);
     if (level_node >= 0) {
         int percent = 0;
         if (!read_number(level_node, percent)) {
             return;
         }
         level = std::clamp(static_cast<float>(percent) / 100.0f, 0.0f, 1.0f);
-        const int time_node = next_node(level_node);
+        const int time_node = CDR(level_node);
         if (time_node >= 0 && !read_number(time_node, fade_ms)) {
             return;
         }
@@ -445,9 +444,9 @@ void sexp_set_sound_environment(int node)
     sound_env env;
     env.id = id;
     if (ds_query_environment(&env, id) == 0) {
-        for (int n = next_node(node); n >= 0 && next_node(n) >= 0; n = next_node(next_node(n))) {
+        for (int n = CDR(node); n >= 0 && CDR(n) >= 0; n = CDR(CDR(n))) {
             int value = 0;
-            if (!read_number(next_node(n), value)) {
+            if (!read_number(CDR(n), value)) {
                 continue;
             }
             const float v = static_cast<float>(value) / 1000.0f;
@@ -469,9 +468,9 @@ void sexp_update_sound_environment(int node)
     if (!Ds_use_eax) {
         return;
     }
-    for (int n = node; n >= 0 && next_node(n) >= 0; n = next_node(next_node(n))) {
+    for (int n = node; n >= 0 && CDR(n) >= 0; n = CDR(CDR(n))) {
         int value = 0;
-        if (!read_number(next_node(n), value)) {
+        if (!read_number(CDR(n), value)) {
             continue;
         }
         const float v = static_cast<float>(value) / 1000.0f;

@@ -8,6 +8,7 @@
 #include "sexp/sexp_actions_local.h"
 #include "sexp/sexp_argument_readers.h"
 #include "sexp/sexp_eval.h"
+#include "sexp/sexp_local.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
 
@@ -52,8 +53,11 @@ using namespace sexp_actions;
 int effect_fireball_type(int node, const int* small_map, int small_count, const char* range_warning,
                          const char* name_warning)
 {
+    if (sexp_argument_missing(node)) {
+        return -1;
+    }
     int type = -1;
-    const bool numeric = Sexp_nodes[node].first >= 0 || sexp_atom_is_number(node) ||
+    const bool numeric = CAR(node) >= 0 || sexp_atom_is_number(node) ||
                          (Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) != 0;
     int number = -1;
     if (numeric) {
@@ -90,7 +94,7 @@ void sexp_add_background_bitmap(int node, bool sun)
         report_warning(LOCATION, "sexp-add-%s-bitmap: '%s' not found!", kind, entry.name);
         return;
     }
-    int n = next_node(node);
+    int n = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     sexp_eval_angles(&entry.ang, &n, &is_nan, &is_nan_forever);
@@ -223,7 +227,7 @@ void sexp_nebula_toggle_poof(int node)
     const char* name = CTEXT(node);
     for (int i = 0; i < Neb2_poof_count; ++i) {
         if (stricmp_ascii(Neb2_poof_filenames[i], name) == 0) {
-            if (node_is_true(next_node(node))) {
+            if (node_is_true(CDR(node))) {
                 Neb2_poof_flags |= 1 << i;
             } else {
                 Neb2_poof_flags &= ~(1 << i);
@@ -238,7 +242,7 @@ int sexp_game_sound(int node)
     if (node < 0) {
         return -1;
     }
-    const bool call = Sexp_nodes[node].first >= 0;
+    const bool call = CAR(node) >= 0;
     const bool variable = (Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) != 0;
     if (!call && !variable) {
         const char* name = CTEXT(node);
@@ -268,7 +272,7 @@ void sexp_warp_effect(int node)
         if (!read_number(n, v)) {
             return;
         }
-        n = next_node(n);
+        n = CDR(n);
     }
     vec3d origin;
     origin.x = static_cast<float>(values[0]);
@@ -284,9 +288,9 @@ void sexp_warp_effect(int node)
         duration = 4.0f;
     }
     const int open_sound = sexp_game_sound(n);
-    n = next_node(n);
+    n = CDR(n);
     const int close_sound = sexp_game_sound(n);
-    n = next_node(n);
+    n = CDR(n);
     if (n < 0) {
         return;
     }
@@ -297,7 +301,7 @@ void sexp_warp_effect(int node)
     if (type < 0) {
         return;
     }
-    n = next_node(n);
+    n = CDR(n);
     int shape = 0;
     if (!read_number(n, shape)) {
         return;
@@ -311,7 +315,7 @@ void sexp_warp_effect(int node)
         report_warning(LOCATION, "warp-effect shape is out of range; quitting the warp...\n");
         return;
     }
-    n = next_node(n);
+    n = CDR(n);
     float open_time = -1.0f;
     float close_time = -1.0f;
     if (n >= 0) {
@@ -320,7 +324,7 @@ void sexp_warp_effect(int node)
             return;
         }
         open_time = close_time = static_cast<float>(ms) / 1000.0f;
-        n = next_node(n);
+        n = CDR(n);
         if (n >= 0) {
             if (!read_number(n, ms)) {
                 return;
@@ -354,7 +358,7 @@ void sexp_explosion_effect(int node)
         if (!read_number(n, v)) {
             return;
         }
-        n = next_node(n);
+        n = CDR(n);
     }
     vec3d origin;
     origin.x = static_cast<float>(values[0]);
@@ -376,9 +380,9 @@ void sexp_explosion_effect(int node)
     if (type < 0) {
         return;
     }
-    n = next_node(n);
+    n = CDR(n);
     const int sound = sexp_game_sound(n);
-    n = next_node(n);
+    n = CDR(n);
     int emp_intensity = 0;
     int emp_duration = 0;
     bool emp_full_time = false;
@@ -386,12 +390,12 @@ void sexp_explosion_effect(int node)
         if (!read_number(n, emp_intensity)) {
             return;
         }
-        n = next_node(n);
+        n = CDR(n);
         if (n >= 0) {
             if (!read_number(n, emp_duration)) {
                 return;
             }
-            n = next_node(n);
+            n = CDR(n);
             if (n >= 0) {
                 emp_full_time = node_is_true(n);
             }
@@ -489,8 +493,8 @@ void sexp_set_explosion_option(int node)
     }
     static const char* const options[] = {"damage",       "blast",           "inner radius",
                                           "outer radius", "shockwave speed", "death roll time"};
-    for (int n = next_node(node); n >= 0; n = next_node(next_node(n))) {
-        const int value_node = next_node(n);
+    for (int n = CDR(node); n >= 0; n = CDR(CDR(n))) {
+        const int value_node = CDR(n);
         int option = -1;
         for (int i = 0; i < 6; ++i) {
             if (std::strcmp(CTEXT(n), options[i]) == 0) {

@@ -294,11 +294,11 @@ int find_argument_handler(int node)
         }
     } while (!is_argument_conditional(operator_code_of(node)));
 
-    const int first = Sexp_nodes[node].rest;
+    const int first = CDR(node);
     if (first < 0) {
         return -1;
     }
-    const int supplier = Sexp_nodes[first].first;
+    const int supplier = CAR(first);
     return is_argument_supplier(operator_code_of(supplier)) ? supplier : -1;
 }
 
@@ -311,7 +311,7 @@ bool tree_has_argument_placeholder(int node)
     // that decided it.
     bool found = false;
     int decided = node;
-    for (; decided >= 0; decided = Sexp_nodes[decided].rest) {
+    for (; decided >= 0; decided = CDR(decided)) {
         const int flags = Sexp_nodes[decided].flags;
         if (flags & (SEXP_NODE_TREE_HAS_PLACEHOLDER | SEXP_NODE_ARG_PLACEHOLDER)) {
             found = true;
@@ -321,13 +321,13 @@ bool tree_has_argument_placeholder(int node)
         if ((flags & SEXP_NODE_TREE_LACKS_PLACEHOLDER) || is_argument_conditional(operator_code_of(decided))) {
             break;
         }
-        if (tree_has_argument_placeholder(Sexp_nodes[decided].first)) {
+        if (tree_has_argument_placeholder(CAR(decided))) {
             found = true;
             Sexp_nodes[decided].flags |= SEXP_NODE_TREE_HAS_PLACEHOLDER;
             break;
         }
     }
-    for (int walked = node; walked != decided; walked = Sexp_nodes[walked].rest) {
+    for (int walked = node; walked != decided; walked = CDR(walked)) {
         Sexp_nodes[walked].flags |= found ? SEXP_NODE_TREE_HAS_PLACEHOLDER : SEXP_NODE_TREE_LACKS_PLACEHOLDER;
     }
     return found;
@@ -335,7 +335,7 @@ bool tree_has_argument_placeholder(int node)
 
 bool list_has_argument_placeholder(int node)
 {
-    for (; node >= 0; node = Sexp_nodes[node].rest) {
+    for (; node >= 0; node = CDR(node)) {
         if (Sexp_nodes[node].flags & SEXP_NODE_ARG_PLACEHOLDER) {
             return true;
         }
@@ -349,7 +349,7 @@ int count_handler_arguments(int handler, bool only_valid)
         return 0;
     }
     int count = 0;
-    for (int n = Sexp_nodes[handler].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(handler); n != -1; n = CDR(n)) {
         if (!only_valid || (Sexp_nodes[n].flags & SEXP_NODE_ARG_VALID)) {
             ++count;
         }
@@ -362,14 +362,13 @@ int count_handler_arguments(int handler, bool only_valid)
 int test_argument_nodes(int list, int condition_node, int* num_true, int* num_false, int* num_known_true,
     int* num_known_false, int cap)
 {
-    Assertion(list != -1 && condition_node != -1, "n != -1 && condition_node != -1");
     if (!begin_argument_test(condition_node, num_true, num_false, num_known_true, num_known_false)) {
         return 0;
     }
 
     int tested = 0;
     std::vector<int> satisfying;
-    for (int n = list; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = list; n != -1; n = CDR(n)) {
         if (!(Sexp_nodes[n].flags & SEXP_NODE_ARG_VALID)) {
             continue;
         }
@@ -398,7 +397,6 @@ int test_argument_nodes(int list, int condition_node, int* num_true, int* num_fa
 int test_argument_vector(const std::vector<std::string>& arguments, int condition_node, int* num_true, int* num_false,
     int* num_known_true, int* num_known_false)
 {
-    Assertion(condition_node != -1, "condition_node != -1");
     if (!begin_argument_test(condition_node, num_true, num_false, num_known_true, num_known_false)) {
         return 0;
     }
@@ -429,7 +427,7 @@ int test_argument_vector(const std::vector<std::string>& arguments, int conditio
 
 int sexp_any_of(int handler, int condition_node)
 {
-    const int list = Sexp_nodes[handler].rest;
+    const int list = CDR(handler);
     if (list < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -438,7 +436,7 @@ int sexp_any_of(int handler, int condition_node)
 
 int sexp_every_of(int handler, int condition_node)
 {
-    const int list = Sexp_nodes[handler].rest;
+    const int list = CDR(handler);
     if (list < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -456,7 +454,7 @@ namespace {
 // marker, when the number is not one now (SEXP_FALSE) or never (SEXP_KNOWN_FALSE).
 bool test_after_number(int handler, int condition_node, bool as_cap, int& number, outcome_counts& c, int& marker)
 {
-    const int first = handler >= 0 ? Sexp_nodes[handler].rest : -1;
+    const int first = handler >= 0 ? CDR(handler) : -1;
     if (first < 0 || condition_node < 0) {
         marker = SEXP_KNOWN_FALSE;
         return false;
@@ -464,7 +462,7 @@ bool test_after_number(int handler, int condition_node, bool as_cap, int& number
     bool is_nan = false;
     bool is_nan_forever = false;
     number = sexp_eval_number(first, is_nan, is_nan_forever);
-    const int rest = Sexp_nodes[first].rest;
+    const int rest = CDR(first);
     if (rest != -1) {
         c = test_nodes(rest, condition_node, as_cap ? number : -1);
     } else {
@@ -516,7 +514,7 @@ int sexp_random_of(int handler, int condition_node, bool multiple)
 
     int choice = -1;
     if (!multiple) {
-        for (int n = Sexp_nodes[handler].rest; n != -1; n = Sexp_nodes[n].rest) {
+        for (int n = CDR(handler); n != -1; n = CDR(n)) {
             if (Sexp_nodes[n].flags & SEXP_NODE_ARG_SELECTED) {
                 choice = n;
                 break;
@@ -527,7 +525,7 @@ int sexp_random_of(int handler, int condition_node, bool multiple)
         const int k = random_31_bits() % valid + 1;
         int seen = 0;
         int dead = 0;
-        for (int n = Sexp_nodes[handler].rest; n != -1 && seen < valid; n = Sexp_nodes[n].rest) {
+        for (int n = CDR(handler); n != -1 && seen < valid; n = CDR(n)) {
             if (!(Sexp_nodes[n].flags & SEXP_NODE_ARG_VALID)) {
                 continue;
             }
@@ -557,14 +555,14 @@ int sexp_random_of(int handler, int condition_node, bool multiple)
 
 int sexp_in_sequence(int handler, int condition_node)
 {
-    const int first = handler >= 0 ? Sexp_nodes[handler].rest : -1;
+    const int first = handler >= 0 ? CDR(handler) : -1;
     if (first < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
     // The first valid argument; the last one when none before it is valid.
     int candidate = first;
-    while (!(Sexp_nodes[candidate].flags & SEXP_NODE_ARG_VALID) && Sexp_nodes[candidate].rest != -1) {
-        candidate = Sexp_nodes[candidate].rest;
+    while (!(Sexp_nodes[candidate].flags & SEXP_NODE_ARG_VALID) && CDR(candidate) != -1) {
+        candidate = CDR(candidate);
     }
     if (!(Sexp_nodes[candidate].flags & SEXP_NODE_ARG_VALID)) {
         return SEXP_FALSE;
@@ -577,7 +575,7 @@ int sexp_for_counter(int handler, int condition_node)
     if (handler < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
-    int cursor = Sexp_nodes[handler].rest;
+    int cursor = CDR(handler);
     bool is_nan = false;
     bool is_nan_forever = false;
     int start = 0;
@@ -624,7 +622,7 @@ int sexp_for_ship_collection(int handler, int condition_node, int op_code)
         return SEXP_KNOWN_FALSE;
     }
     std::vector<std::string> names;
-    for (int n = Sexp_nodes[handler].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(handler); n != -1; n = CDR(n)) {
         const char* name = CTEXT(n);
         int wanted = -1;
         switch (op_code) {
@@ -717,12 +715,12 @@ void change_argument_validity(int op_node, bool invalidate)
     if (handler < 0) {
         return;
     }
-    for (int given = Sexp_nodes[op_node].rest; given != -1; given = Sexp_nodes[given].rest) {
+    for (int given = CDR(op_node); given != -1; given = CDR(given)) {
         const char* text = CTEXT(given);
         bool changed = false;
         if (invalidate) {
             // A random-of choice is matched first.
-            for (int n = Sexp_nodes[handler].rest; n != -1; n = Sexp_nodes[n].rest) {
+            for (int n = CDR(handler); n != -1; n = CDR(n)) {
                 if ((Sexp_nodes[n].flags & SEXP_NODE_ARG_SELECTED) && std::strcmp(CTEXT(n), text) == 0) {
                     Sexp_nodes[n].flags &= ~SEXP_NODE_ARG_VALID;
                     changed = true;
@@ -733,7 +731,7 @@ void change_argument_validity(int op_node, bool invalidate)
             continue;
         }
         // One supplier argument per given one, so duplicates go one at a time.
-        for (int n = Sexp_nodes[handler].rest; n != -1; n = Sexp_nodes[n].rest) {
+        for (int n = CDR(handler); n != -1; n = CDR(n)) {
             const bool valid = (Sexp_nodes[n].flags & SEXP_NODE_ARG_VALID) != 0;
             if (valid == invalidate && std::strcmp(CTEXT(n), text) == 0) {
                 Sexp_nodes[n].flags ^= SEXP_NODE_ARG_VALID;
@@ -749,7 +747,7 @@ void change_all_argument_validity(int op_node, bool invalidate)
     if (handler < 0) {
         return;
     }
-    for (int n = Sexp_nodes[handler].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(handler); n != -1; n = CDR(n)) {
         if (invalidate) {
             Sexp_nodes[n].flags &= ~SEXP_NODE_ARG_VALID;
         } else {
@@ -801,7 +799,7 @@ void eval_action(int action)
             report_warning(LOCATION, "<Argument> used within do-for-valid-arguments SEXP. Skipping entire SEXP");
             return;
         }
-        for (int n = Sexp_nodes[action].rest; n != -1; n = Sexp_nodes[n].rest) {
+        for (int n = CDR(action); n != -1; n = CDR(n)) {
             eval_per_applicable_argument(n);
         }
         return;
@@ -819,12 +817,12 @@ void eval_actions_per_argument(int actions, int op_code)
     for (sexp_argument_item* item = applicable_arguments_current();
          item != nullptr && item->nesting_level >= Argument_nesting_level; item = item->next) {
         Argument_replacements.emplace_back(item->text, item->node);
-        for (int a = actions; a != -1; a = Sexp_nodes[a].rest) {
-            const int expression = Sexp_nodes[a].first;
+        for (int a = actions; a != -1; a = CDR(a)) {
+            const int expression = CAR(a);
             if (expression >= 0) {
                 const int code = operator_code_of(expression);
                 if (code == OP_DO_FOR_VALID_ARGUMENTS) {
-                    for (int n = Sexp_nodes[expression].rest; n != -1; n = Sexp_nodes[n].rest) {
+                    for (int n = CDR(expression); n != -1; n = CDR(n)) {
                         eval_sexp(n);
                     }
                 } else if (first_pass || tree_has_argument_placeholder(expression)) {
@@ -856,29 +854,29 @@ int eval_conditional(int node, int op_code)
     int actions = -1;
     int value = SEXP_FALSE;
     if (argument_form) {
-        handler = Sexp_nodes[node].first;
-        const int condition_element = Sexp_nodes[node].rest;
+        handler = CAR(node);
+        const int condition_element = CDR(node);
         if (condition_element >= 0) {
-            condition = Sexp_nodes[condition_element].first;
-            actions = Sexp_nodes[condition_element].rest;
+            condition = CAR(condition_element);
+            actions = CDR(condition_element);
         }
         ++Argument_nesting_level;
         value = eval_sexp(handler, condition);
     } else {
-        condition = Sexp_nodes[node].first;
-        actions = Sexp_nodes[node].rest;
+        condition = CAR(node);
+        actions = CDR(node);
         value = eval_sexp(condition);
     }
 
     int result = value;
     if (value == SEXP_TRUE) {
-        const int first_action = actions >= 0 ? Sexp_nodes[actions].first : -1;
+        const int first_action = actions >= 0 ? CAR(actions) : -1;
         if (Reversed_argument_loops && tree_has_argument_placeholder(first_action)) {
             eval_actions_per_argument(actions, op_code);
         } else {
-            for (int a = actions; a != -1; a = Sexp_nodes[a].rest) {
-                if (Sexp_nodes[a].first >= 0) {
-                    eval_action(Sexp_nodes[a].first);
+            for (int a = actions; a != -1; a = CDR(a)) {
+                if (CAR(a) >= 0) {
+                    eval_action(CAR(a));
                 }
                 if (op_code == OP_IF_THEN_ELSE) {
                     break;
@@ -887,9 +885,9 @@ int eval_conditional(int node, int op_code)
         }
         result = SEXP_TRUE;
     } else if (value == SEXP_FALSE && op_code == OP_IF_THEN_ELSE) {
-        for (int a = actions >= 0 ? Sexp_nodes[actions].rest : -1; a != -1; a = Sexp_nodes[a].rest) {
-            if (Sexp_nodes[a].first >= 0) {
-                eval_action(Sexp_nodes[a].first);
+        for (int a = actions >= 0 ? CDR(actions) : -1; a != -1; a = CDR(a)) {
+            if (CAR(a) >= 0) {
+                eval_action(CAR(a));
             }
         }
         result = SEXP_TRUE;

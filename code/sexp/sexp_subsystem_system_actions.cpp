@@ -134,7 +134,6 @@ int sexp_trigger_submodel_animation(int node)
 
 int sexp_change_subsystem_name(int node)
 {
-    Assertion(node != -1, "node != -1");
     if (node < 0) {
         return SEXP_TRUE;
     }

@@ -290,7 +290,7 @@ void queue_training_message(const char* name, int delay_ms, int duration)
 
 void sexp_key_reset(int node)
 {
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = node; n != -1; n = CDR(n)) {
         const int action = action_index_from_key_text(CTEXT(n));
         if (action >= 0 && action < CCFG_MAX) {
             Control_actions[static_cast<std::size_t>(action)].last_used = 0;
@@ -320,16 +320,15 @@ int sexp_training_msg(int node)
     if (Message_sending_paused != 0) {
         return SEXP_TRUE;
     }
-    Assertion(node >= 0, "node >= 0");
     if (node < 0) {
         return SEXP_TRUE;
     }
     const char* primary = CTEXT(node);
-    int n = Sexp_nodes[node].rest;
+    int n = CDR(node);
     const char* secondary = nullptr;
     if (n != -1) {
         secondary = CTEXT(n);
-        n = Sexp_nodes[n].rest;
+        n = CDR(n);
     }
 
     bool is_nan = false;
@@ -391,13 +390,13 @@ void multi_sexp_flash_hud_gauge_replay()
 
 int sexp_query_orders(int node)
 {
-    const int order_node = Sexp_nodes[node].rest;
+    const int order_node = CDR(node);
     if (order_node == -1) {
         return SEXP_FALSE;
     }
     const char* recipient = CTEXT(node);
     const char* order = CTEXT(order_node);
-    const int time_node = Sexp_nodes[order_node].rest;
+    const int time_node = CDR(order_node);
     if (time_node == -1) {
         return squadmsg_history_query(recipient, order, nullptr, 0, nullptr, nullptr) ? SEXP_TRUE : SEXP_FALSE;
     }
@@ -406,9 +405,9 @@ int sexp_query_orders(int node)
     if (!sexp_read_delay(time_node, seconds, early)) {
         return early;
     }
-    const int target_node = Sexp_nodes[time_node].rest;
-    const int player_node = target_node != -1 ? Sexp_nodes[target_node].rest : -1;
-    const int subsystem_node = player_node != -1 ? Sexp_nodes[player_node].rest : -1;
+    const int target_node = CDR(time_node);
+    const int player_node = target_node != -1 ? CDR(target_node) : -1;
+    const int subsystem_node = player_node != -1 ? CDR(player_node) : -1;
     const char* target = target_node != -1 ? CTEXT(target_node) : nullptr;
     const char* player_ship = player_node != -1 ? CTEXT(player_node) : nullptr;
     const char* subsystem = subsystem_node != -1 ? CTEXT(subsystem_node) : nullptr;
@@ -446,7 +445,7 @@ int sexp_facing(int node)
     }
     int angle = 0;
     int early = SEXP_FALSE;
-    if (!sexp_read_delay(Sexp_nodes[node].rest, angle, early)) {
+    if (!sexp_read_delay(CDR(node), angle, early)) {
         return early;
     }
     return in_forward_cone(Player_obj, &target->pos, angle) ? SEXP_TRUE : SEXP_FALSE;
@@ -463,7 +462,7 @@ int sexp_facing_waypoint(int node)
     }
     int angle = 0;
     int early = SEXP_FALSE;
-    if (!sexp_read_delay(Sexp_nodes[node].rest, angle, early)) {
+    if (!sexp_read_delay(CDR(node), angle, early)) {
         return early;
     }
     return in_forward_cone(Player_obj, path->get_waypoints().front().get_pos(), angle) ? SEXP_TRUE : SEXP_FALSE;
@@ -476,7 +475,7 @@ int sexp_is_facing(int node)
     if (status != SEXP_TRUE) {
         return status;
     }
-    const int target_node = Sexp_nodes[node].rest;
+    const int target_node = CDR(node);
     OSWPT target;
     sexp_resolve_target(&target, target_node);
     if (target.type == OSWPT_TYPE_EXITED) {
@@ -485,13 +484,13 @@ int sexp_is_facing(int node)
     if (target.type == OSWPT_TYPE_PARSE_OBJECT || target.objp == nullptr) {
         return SEXP_FALSE;
     }
-    const int angle_node = Sexp_nodes[target_node].rest;
+    const int angle_node = CDR(target_node);
     int angle = 0;
     int early = SEXP_FALSE;
     if (!sexp_read_delay(angle_node, angle, early)) {
         return early;
     }
-    const int range_node = Sexp_nodes[angle_node].rest;
+    const int range_node = CDR(angle_node);
     if (range_node != -1) {
         int range = 0;
         if (!sexp_read_delay(range_node, range, early)) {

@@ -87,7 +87,6 @@ void training_context_reset()
 
 int sexp_key_pressed(int node)
 {
-    Assertion(node != -1, "node != -1");
     if (node == -1) {
         return SEXP_FALSE;
     }
@@ -95,7 +94,7 @@ int sexp_key_pressed(int node)
     if (action < 0 || action >= CCFG_MAX || Control_actions[static_cast<std::size_t>(action)].last_used == 0) {
         return SEXP_FALSE;
     }
-    const int seconds_node = Sexp_nodes[node].rest;
+    const int seconds_node = CDR(node);
     if (seconds_node == -1) {
         return SEXP_TRUE;
     }
@@ -117,7 +116,7 @@ int sexp_ignore_key(int node)
     }
     Current_sexp_network_packet.start_callback();
     Current_sexp_network_packet.send_int(count);
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n != -1; n = CDR(n)) {
         const int action = action_index_from_key_text(CTEXT(n));
         if (action >= 0 && action < CCFG_MAX) {
             Ignored_keys[action] = count;
@@ -137,12 +136,12 @@ int sexp_targeted(int node)
     if (entry->status == Registry_exited || entry->objp == nullptr) {
         return SEXP_KNOWN_FALSE;
     }
-    const int seconds_node = Sexp_nodes[node].rest;
+    const int seconds_node = CDR(node);
     const int result = player_target_test(OBJ_INDEX(entry->objp), seconds_node);
     if (result != SEXP_TRUE) {
         return result;
     }
-    const int subsystem_node = seconds_node != -1 ? Sexp_nodes[seconds_node].rest : -1;
+    const int subsystem_node = seconds_node != -1 ? CDR(seconds_node) : -1;
     if (subsystem_node != -1) {
         if (training_watch.targeted_subsystem == nullptr || training_watch.targeted_subsystem->system_info == nullptr) {
             return SEXP_FALSE;
@@ -160,7 +159,7 @@ int sexp_node_targeted(int node)
     if (jnp == nullptr) {
         return SEXP_FALSE;
     }
-    return player_target_test(jnp->get_objnum(), Sexp_nodes[node].rest);
+    return player_target_test(jnp->get_objnum(), CDR(node));
 }
 
 int sexp_speed(int node)
@@ -213,11 +212,11 @@ int sexp_weapons_depleted(int node, bool primaries)
 
 int sexp_order(int node)
 {
-    const int order_node = Sexp_nodes[node].rest;
+    const int order_node = CDR(node);
     if (order_node == -1) {
         return SEXP_FALSE;
     }
-    const int target_node = Sexp_nodes[order_node].rest;
+    const int target_node = CDR(order_node);
     const char* target = target_node != -1 ? CTEXT(target_node) : nullptr;
     return squadmsg_history_query(CTEXT(node), CTEXT(order_node), target, 0, nullptr, nullptr) ? SEXP_TRUE
                                                                                               : SEXP_FALSE;
@@ -258,7 +257,7 @@ int sexp_set_training_context_fly_path(int node)
     bool is_nan = false;
     bool is_nan_forever = false;
     // The distance belongs to the per-frame check; only its number matters here.
-    sexp_eval_number(Sexp_nodes[node].rest, is_nan, is_nan_forever);
+    sexp_eval_number(CDR(node), is_nan, is_nan_forever);
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }

@@ -5,6 +5,7 @@
 #include "sexp/sexp.h"
 #include "sexp/sexp_argument_readers.h"
 #include "sexp/sexp_eval.h"
+#include "sexp/sexp_local.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
 
@@ -57,7 +58,7 @@ int sexp_modify_variable(int node)
     if (index < 0) {
         return SEXP_TRUE;
     }
-    const int value_node = Sexp_nodes[node].rest;
+    const int value_node = CDR(node);
     const int type = Sexp_variables[index].type;
     if (type & SEXP_VARIABLE_NUMBER) {
         const std::string value = std::to_string(eval_sexp(value_node));
@@ -83,7 +84,11 @@ int sexp_modify_variable_xstr(int node)
         report_warning(LOCATION, "Variable for modify-variable-xstr has to be a string variable!");
         return SEXP_TRUE;
     }
-    sexp_variable_set_value(index, Sexp_nodes[Sexp_nodes[node].rest].text);
+    // The text as the file holds it: the translation is looked up at load.
+    const int text_node = CDR(node);
+    if (!sexp_argument_missing(text_node)) {
+        sexp_variable_set_value(index, Sexp_nodes[text_node].text);
+    }
     return SEXP_TRUE;
 }
 
@@ -95,7 +100,7 @@ int sexp_int_to_string(int node)
     bool is_nan = false;
     bool is_nan_forever = false;
     const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-    const int index = string_variable_of(Sexp_nodes[node].rest, "int-to-string");
+    const int index = string_variable_of(CDR(node), "int-to-string");
     if (index < 0) {
         return SEXP_TRUE;
     }
@@ -109,8 +114,8 @@ int sexp_string_concatenate(int node)
     if (MULTIPLAYER_CLIENT) {
         return SEXP_TRUE;
     }
-    const int second = Sexp_nodes[node].rest;
-    const int index = string_variable_of(Sexp_nodes[second].rest, "string-concatenate");
+    const int second = CDR(node);
+    const int index = string_variable_of(CDR(second), "string-concatenate");
     if (index < 0) {
         return SEXP_TRUE;
     }
@@ -128,7 +133,6 @@ int sexp_string_concatenate(int node)
 
 int sexp_get_variable_by_index(int node)
 {
-    Assertion(node >= 0, "node >= 0");
     if (node < 0) {
         return SEXP_FALSE;
     }
@@ -170,8 +174,7 @@ int sexp_string_get_length(int node)
 
 int sexp_debug(int node)
 {
-    const int message_node = node >= 0 ? Sexp_nodes[node].rest : -1;
-    Assertion(message_node >= 0, "No message defined in debug SEXP");
+    const int message_node = node >= 0 ? CDR(node) : -1;
     if (message_node < 0) {
         return SEXP_TRUE;
     }
@@ -246,12 +249,12 @@ int sexp_set_variable_by_index(int node)
     if (!read_slot_index(node, "set-variable-by-index", index)) {
         return SEXP_TRUE;
     }
-    const int value_node = Sexp_nodes[node].rest;
+    const int value_node = CDR(node);
     if (value_node < 0) {
         return SEXP_TRUE;
     }
     if (!(Sexp_variables[index].type & SEXP_VARIABLE_SET)) {
-        const bool is_number = ((Sexp_nodes[value_node].type & 0xff) == SEXP_LIST && Sexp_nodes[value_node].first >= 0) ||
+        const bool is_number = ((Sexp_nodes[value_node].type & 0xff) == SEXP_LIST && CAR(value_node) >= 0) ||
                                is_integer_text(CTEXT(value_node));
         sexp_variable_array_block_create(index, is_number);
     }
@@ -281,7 +284,7 @@ int sexp_copy_variable_from_index(int node)
         return SEXP_TRUE;
     }
     log_source_state(source);
-    const int destination = variable_of(Sexp_nodes[node].rest, "copy-variable-from-index");
+    const int destination = variable_of(CDR(node), "copy-variable-from-index");
     if (destination < 0) {
         return SEXP_TRUE;
     }
@@ -358,7 +361,7 @@ int sexp_string_concatenate_block(int node)
         return SEXP_TRUE;
     }
     std::string result;
-    for (int n = Sexp_nodes[node].rest; n >= 0; n = Sexp_nodes[n].rest) {
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
         result += CTEXT(n);
     }
     if (result.size() > MAX_VARIABLE_TEXT) {
@@ -374,7 +377,6 @@ int sexp_string_concatenate_block(int node)
 
 int sexp_string_to_int(int node)
 {
-    Assertion(node != -1, "n != -1");
     if (node < 0) {
         return 0;
     }
@@ -415,7 +417,7 @@ int sexp_string_get_substring(int node)
         return SEXP_TRUE;
     }
     const std::string text = CTEXT(node);
-    int cursor = Sexp_nodes[node].rest;
+    int cursor = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     int start = 0;
@@ -452,7 +454,7 @@ int sexp_string_set_substring(int node)
         return SEXP_TRUE;
     }
     const std::string text = CTEXT(node);
-    int cursor = Sexp_nodes[node].rest;
+    int cursor = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     int start = 0;
@@ -465,7 +467,7 @@ int sexp_string_set_substring(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
-    const int index = string_variable_of(Sexp_nodes[cursor].rest, "string-set-substring");
+    const int index = string_variable_of(CDR(cursor), "string-set-substring");
     if (index < 0) {
         return SEXP_TRUE;
     }

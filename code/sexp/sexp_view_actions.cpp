@@ -198,7 +198,7 @@ int sexp_is_in_box(int node)
     OSWPT target;
     sexp_resolve_target(&target, node);
 
-    int n = next_node(node);
+    int n = CDR(node);
     float box[6] = {0, 0, 0, 0, 0, 0};
     bool is_nan = false;
     bool is_nan_forever = false;
@@ -257,7 +257,7 @@ int sexp_is_in_box(int node)
 
 int sexp_is_in_mission(int node)
 {
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         const ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr || entry->status != Registry_present) {
             return SEXP_FALSE;
@@ -269,14 +269,14 @@ int sexp_is_in_mission(int node)
 void sexp_change_team_color(int node)
 {
     int fade_ms = 0;
-    if (node < 0 || !read_number(next_node(node), fade_ms)) {
+    if (node < 0 || !read_number(CDR(node), fade_ms)) {
         return;
     }
     const char* color = CTEXT(node);
     packet().start_callback();
     packet().send_string(color);
     packet().send_int(fade_ms);
-    for (int n = next_node(next_node(node)); n >= 0; n = next_node(n)) {
+    for (int n = CDR(CDR(node)); n >= 0; n = CDR(n)) {
         ship_registry_record* entry = present_entry(n);
         if (entry == nullptr) {
             continue;
@@ -320,10 +320,10 @@ void sexp_ship_effect(int node)
         return;
     }
     int duration = 0;
-    if (!read_number(next_node(node), duration)) {
+    if (!read_number(CDR(node), duration)) {
         return;
     }
-    for (int n = next_node(next_node(node)); n >= 0; n = next_node(n)) {
+    for (int n = CDR(CDR(node)); n >= 0; n = CDR(n)) {
         OSWPT target;
         sexp_resolve_target(&target, n);
         if (target.type == OSWPT_TYPE_SHIP && target.ship_entry != nullptr && target.ship_entry->shipp != nullptr) {
@@ -343,7 +343,7 @@ void sexp_ship_effect(int node)
 
 void sexp_call_ssm_strike(int node)
 {
-    const int team_node = next_node(node);
+    const int team_node = CDR(node);
     if (node < 0 || team_node < 0) {
         return;
     }
@@ -352,7 +352,7 @@ void sexp_call_ssm_strike(int node)
     if (strike < 0 || team < 0) {
         return;
     }
-    for (int n = next_node(team_node); n >= 0; n = next_node(n)) {
+    for (int n = CDR(team_node); n >= 0; n = CDR(n)) {
         ship_registry_record* entry = present_entry(n);
         if (entry == nullptr || entry->objp == nullptr) {
             continue;
@@ -368,7 +368,7 @@ void sexp_call_ssm_strike(int node)
 
 void sexp_set_jumpnode_name(int node)
 {
-    const int name_node = next_node(node);
+    const int name_node = CDR(node);
     if (node < 0 || name_node < 0) {
         return;
     }
@@ -417,7 +417,7 @@ void multi_sexp_set_jumpnode_color()
 
 void sexp_set_jumpnode_model(int node)
 {
-    const int model_node = next_node(node);
+    const int model_node = CDR(node);
     if (node < 0 || model_node < 0) {
         return;
     }
@@ -425,7 +425,7 @@ void sexp_set_jumpnode_model(int node)
     if (jnp == nullptr) {
         return;
     }
-    const bool show_polys = optional_true(next_node(model_node));
+    const bool show_polys = optional_true(CDR(model_node));
     jump_node_set_model(jnp, CTEXT(model_node), show_polys);
     packet().start_callback();
     packet().send_string(CTEXT(node));
@@ -473,7 +473,7 @@ void sexp_show_subtitle_text(int node)
     t.text = message_translate_tokens(
         message >= 0 ? Messages[static_cast<std::size_t>(message)].message : CTEXT(node));
 
-    int n = next_node(node);
+    int n = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     sexp_eval_two_numbers(n, is_nan, is_nan_forever, t.x_percent, t.y_percent);
@@ -483,9 +483,9 @@ void sexp_show_subtitle_text(int node)
     t.x_percent = std::clamp(t.x_percent, -100, 100);
     t.y_percent = std::clamp(t.y_percent, -100, 100);
     t.center_x = optional_true(n);
-    n = next_node(n);
+    n = CDR(n);
     t.center_y = optional_true(n);
-    n = next_node(n);
+    n = CDR(n);
     int time_ms = 0;
     int fade_ms = 0;
     sexp_eval_three_numbers(n, is_nan, is_nan_forever, time_ms, fade_ms, t.width_percent);
@@ -504,7 +504,7 @@ void sexp_show_subtitle_text(int node)
     }
     if (n >= 0) {
         t.font = font::font_index_by_name(CTEXT(n));
-        n = next_node(n);
+        n = CDR(n);
     }
     t.after_shading = optional_true(n);
 
@@ -566,7 +566,7 @@ void sexp_show_subtitle_image(int node)
         return;
     }
     const char* image = CTEXT(node);
-    int n = next_node(node);
+    int n = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     int x_percent = 0;
@@ -578,9 +578,9 @@ void sexp_show_subtitle_image(int node)
     x_percent = std::clamp(x_percent, -100, 100);
     y_percent = std::clamp(y_percent, -100, 100);
     const bool center_x = optional_true(n);
-    n = next_node(n);
+    n = CDR(n);
     const bool center_y = optional_true(n);
-    n = next_node(n);
+    n = CDR(n);
     int width_percent = 0;
     int height_percent = 0;
     sexp_eval_two_numbers(n, is_nan, is_nan_forever, width_percent, height_percent);
@@ -666,28 +666,28 @@ void sexp_show_subtitle(int node)
         y = static_cast<int>(static_cast<float>(y) * static_cast<float>(h) / 768.0f);
     }
     const char* text = CTEXT(n);
-    n = next_node(n);
+    n = CDR(n);
     int time_ms = 0;
     if (!read_number(n, time_ms)) {
         return;
     }
-    n = next_node(n);
+    n = CDR(n);
     const char* image = nullptr;
     if (n >= 0) {
         image = CTEXT(n);
-        n = next_node(n);
+        n = CDR(n);
     }
     int fade_ms = 0;
     if (n >= 0) {
         if (!read_number(n, fade_ms)) {
             return;
         }
-        n = next_node(n);
+        n = CDR(n);
     }
     const bool center_x = optional_true(n);
-    n = next_node(n);
+    n = CDR(n);
     const bool center_y = optional_true(n);
-    n = next_node(n);
+    n = CDR(n);
     int rgb[3] = {255, 255, 255};
     eval_int_triple(&n, &rgb[0], &rgb[1], &rgb[2], &is_nan, &is_nan_forever, 255);
     if (is_nan || is_nan_forever) {

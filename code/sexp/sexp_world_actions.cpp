@@ -177,12 +177,12 @@ void sexp_set_cargo(int node)
         Assertion(std::strlen(cargo) <= NAME_LENGTH - 1, "strlen(cargo) <= NAME_LENGTH - 1");
         index = cargo_append(cargo);
     }
-    const int ship_node = next_node(node);
+    const int ship_node = CDR(node);
     ship_registry_record* entry = sexp_ship_entry(ship_node);
     if (entry == nullptr || entry->status == Registry_exited) {
         return;
     }
-    const int subsys_node = next_node(ship_node);
+    const int subsys_node = CDR(ship_node);
     if (entry->status == Registry_present && entry->shipp != nullptr) {
         if (subsys_node >= 0) {
             ship_subsys* ss = ship_subsystem_by_name(entry->shipp, CTEXT(subsys_node));
@@ -200,8 +200,8 @@ void sexp_set_cargo(int node)
 int sexp_is_cargo(int node)
 {
     const char* cargo = CTEXT(node);
-    const int ship_node = next_node(node);
-    const int subsys_node = next_node(ship_node);
+    const int ship_node = CDR(node);
+    const int subsys_node = CDR(ship_node);
     ship_registry_record* entry = sexp_ship_entry(ship_node);
     if (entry == nullptr) {
         return SEXP_NAN;
@@ -241,7 +241,7 @@ int sexp_is_cargo(int node)
 void sexp_transfer_cargo(int node)
 {
     ship_registry_record* giver = present_entry(node);
-    ship_registry_record* receiver = present_entry(next_node(node));
+    ship_registry_record* receiver = present_entry(CDR(node));
     if (giver == nullptr || receiver == nullptr) {
         return;
     }
@@ -270,7 +270,7 @@ void sexp_transfer_cargo(int node)
 void sexp_exchange_cargo(int node)
 {
     ship_registry_record* a = present_entry(node);
-    ship_registry_record* b = present_entry(next_node(node));
+    ship_registry_record* b = present_entry(CDR(node));
     if (a == nullptr || b == nullptr) {
         return;
     }
@@ -296,7 +296,7 @@ void sexp_cargo_no_deplete(int node)
         return;
     }
     int value = 1;
-    const int value_node = next_node(node);
+    const int value_node = CDR(node);
     if (value_node >= 0 && !read_number(value_node, value)) {
         value = 0;
     }
@@ -320,7 +320,7 @@ void sexp_jettison_cargo(int node, bool new_physics)
         return;
     }
     float speed = 25.0f;
-    const int speed_node = next_node(node);
+    const int speed_node = CDR(node);
     if (speed_node >= 0) {
         int value = 0;
         if (!read_number(speed_node, value)) {
@@ -329,9 +329,9 @@ void sexp_jettison_cargo(int node, bool new_physics)
         speed = static_cast<float>(value);
     }
     object* objp = entry->objp;
-    int n = next_node(speed_node);
+    int n = CDR(speed_node);
     if (n >= 0) {
-        for (; n >= 0; n = next_node(n)) {
+        for (; n >= 0; n = CDR(n)) {
             ship_registry_record* cargo = present_entry(n);
             if (cargo == nullptr || !dock_check_find_direct_docked_object(objp, cargo->objp)) {
                 continue;
@@ -347,9 +347,9 @@ void sexp_jettison_cargo(int node, bool new_physics)
 
 void sexp_set_docked(int node)
 {
-    const int docker_point_node = next_node(node);
-    const int dockee_node = next_node(docker_point_node);
-    const int dockee_point_node = next_node(dockee_node);
+    const int docker_point_node = CDR(node);
+    const int dockee_node = CDR(docker_point_node);
+    const int dockee_point_node = CDR(dockee_node);
     ship_registry_record* docker = present_entry(node);
     ship_registry_record* dockee = present_entry(dockee_node);
     if (docker == nullptr || dockee == nullptr || dockee_point_node < 0) {
@@ -423,14 +423,14 @@ void sexp_set_post_effect(int node)
         return;
     }
     int intensity = 0;
-    if (!read_number(next_node(node), intensity)) {
+    if (!read_number(CDR(node), intensity)) {
         return;
     }
     if (intensity < 0 || intensity > 100) {
         intensity = 0;
     }
     vec3d rgb = vmd_zero_vector;
-    int n = next_node(next_node(node));
+    int n = CDR(CDR(node));
     bool is_nan = false;
     bool is_nan_forever = false;
     eval_number_triple(&n, &rgb.x, &rgb.y, &rgb.z, &is_nan, &is_nan_forever);
@@ -480,7 +480,7 @@ object* sexp_camera_object_of_node(int node, int* subsystem)
     default:
         return nullptr;
     }
-    const int subsys_node = next_node(node);
+    const int subsys_node = CDR(node);
     if (target.type == OSWPT_TYPE_SHIP && subsys_node >= 0 && target.ship_entry != nullptr &&
         target.ship_entry->shipp != nullptr && std::strcmp(CTEXT(subsys_node), "<none>") != 0) {
         ship* shipp = target.ship_entry->shipp;
@@ -557,7 +557,7 @@ void sexp_set_camera_facing_object(int node)
         return;
     }
     move_times times;
-    if (!read_move_times(next_node(node), times)) {
+    if (!read_move_times(CDR(node), times)) {
         return;
     }
     OSWPT target;
@@ -589,7 +589,7 @@ void sexp_set_camera_fov(int node)
     }
     int degrees = 0;
     move_times times;
-    if (!read_number(node, degrees) || !read_move_times(next_node(node), times)) {
+    if (!read_number(node, degrees) || !read_move_times(CDR(node), times)) {
         return;
     }
     const float radians = static_cast<float>(degrees % 360) * DEGREES_TO_RADIANS;
@@ -655,7 +655,7 @@ void sexp_set_time_compression(int node)
 {
     int values[3] = {0, 0, 0};
     int count = 0;
-    for (int n = node; n >= 0 && count < 3; n = next_node(n)) {
+    for (int n = node; n >= 0 && count < 3; n = CDR(n)) {
         if (!read_number(n, values[count])) {
             return;
         }
@@ -685,7 +685,7 @@ void sexp_set_camera_shudder(int node)
 {
     int time = 0;
     int intensity = 0;
-    if (!read_number(node, time) || !read_number(next_node(node), intensity)) {
+    if (!read_number(node, time) || !read_number(CDR(node), intensity)) {
         return;
     }
     Current_sexp_network_packet.start_callback();
@@ -698,7 +698,7 @@ void sexp_lock_perspective(int node)
 {
     Perspective_locked = node_is_true(node);
     int view = -1;
-    const int view_node = next_node(node);
+    const int view_node = CDR(node);
     if (view_node < 0 || !read_number(view_node, view)) {
         return;
     }
@@ -753,7 +753,7 @@ void sexp_fade(int node, bool fade_in)
         return;
     }
     int colour[3] = {-1, -1, -1};
-    int n = next_node(node);
+    int n = CDR(node);
     if (n >= 0) {
         bool is_nan = false;
         bool is_nan_forever = false;
@@ -811,7 +811,7 @@ void sexp_set_jumpnode_color(int node)
         return;
     }
     int rgba[4] = {0, 0, 0, 0};
-    int n = next_node(node);
+    int n = CDR(node);
     bool is_nan = false;
     bool is_nan_forever = false;
     eval_int_quad(&n, &rgba[0], &rgba[1], &rgba[2], &rgba[3], &is_nan, &is_nan_forever, nullptr, 0);
@@ -833,7 +833,7 @@ void sexp_set_jumpnode_color(int node)
 void sexp_show_hide_jumpnode(int node, bool show)
 {
     Current_sexp_network_packet.start_callback();
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         jump_node* jnp = jump_node_by_name(CTEXT(n));
         if (jnp == nullptr) {
             continue;
@@ -846,7 +846,7 @@ void sexp_show_hide_jumpnode(int node, bool show)
 
 void sexp_add_nav_ship(int node)
 {
-    const int ship_node = next_node(node);
+    const int ship_node = CDR(node);
     if (node < 0 || ship_node < 0) {
         return;
     }
@@ -882,7 +882,7 @@ void sexp_nav_flag(int node, int flag, bool set)
 
 void sexp_nav_carry(int node, bool set)
 {
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         OSWPT target;
         sexp_resolve_target(&target, n);
         if (target.type == OSWPT_TYPE_SHIP && target.ship_entry != nullptr && target.ship_entry->shipp != nullptr) {
@@ -900,7 +900,7 @@ void sexp_nav_carry(int node, bool set)
 
 void sexp_nav_needslink(int node, bool set)
 {
-    for (int n = node; n >= 0; n = next_node(n)) {
+    for (int n = node; n >= 0; n = CDR(n)) {
         ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr || entry->shipp == nullptr || entry->status != Registry_present) {
             continue;

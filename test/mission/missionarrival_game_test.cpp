@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using kest::testing::GameHarness;
 
@@ -296,4 +298,137 @@ TEST(MissionArrivals, ACueWithAnOperatorStandingAsAnArgumentIsRefusedBeforeItIsE
     const std::string& log = game.load_log();
     EXPECT_NE(log.find("Argument type mismatch.\n\nIn sexpression: "), std::string::npos) << log;
     EXPECT_NE(log.find("(Error appears to be: -)"), std::string::npos) << log;
+}
+
+// Every place where the game evaluates a formula as it reads a mission or
+// makes its ships (a ship's and a wing's arrival cue, the orders), and the
+// places where a running mission would (a ship's and a wing's departure cue,
+// an event, a goal, a briefing and a debriefing stage, a fiction stage): a
+// formula there that the evaluator would call short of its arguments (an
+// operator bare at the end of a list it evaluates, a call inside a list whose
+// first element is a list, nested in and, or, when and cond) refuses the
+// mission with the reason of the check before anything evaluates the call:
+// no operator reads an argument its call lacks. The same formula made whole
+// opens the mission.
+TEST(MissionArrivals, AShortCallIsRefusedBeforeItIsEvaluatedWhereverTheGameEvaluatesFormulas)
+{
+    const std::string mismatch = "Argument type mismatch";
+    const std::string count = "Argument count is illegal";
+    const struct {
+        const char* formula;
+        const char* bad; // the operator the check names, empty when the mission opens
+        const std::string& reason;
+    } formulas[] = {
+        {"( and ( true ) is-previous-event-true )", "is-previous-event-true", mismatch},
+        {"( or ( false ) abs )", "abs", mismatch},
+        {"( and ( true ) ( ( is-previous-event-true ) ) ( not ( true ) ) )", "is-previous-event-true", count},
+        {"( not ( ( ( has-time-elapsed ) ) ) )", "has-time-elapsed", count},
+        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed", count},
+        {"( when ( true ) ( and ( true ) is-previous-goal-true ) )", "is-previous-goal-true", mismatch},
+        {"( cond ( ( is-previous-event-true ) ( do-nothing ) ) )", "is-previous-event-true", count},
+        {"( cond ( ( true ) ( do-nothing ) ( send-message ) ) )", "send-message", count},
+        {"( cond ( ( true ) is-previous-event-true ) )", "is-previous-event-true", mismatch},
+        {"( cond ( ( true ) ( do-nothing ) ) ( ( has-time-elapsed 1 ) ( do-nothing ) ) )", "", count},
+        {"( and ( true ) ( ( true ) ) )", "", count},
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::string&, const std::string&)> put;
+    } places[] = {
+        {"a ship's arrival cue",
+         [](std::string& text, const std::string& f) {
+             const std::string cue = "$Arrival Cue: ( true )\n";
+             text.replace(text.find(cue), cue.size(), "$Arrival Cue: " + f + "\n");
+         }},
+        {"a ship's departure cue",
+         [](std::string& text, const std::string& f) {
+             const std::string cue = "$Departure Cue: ( false )\n";
+             text.replace(text.find(cue), cue.size(), "$Departure Cue: " + f + "\n");
+         }},
+        {"a wing's arrival cue",
+         [](std::string& text, const std::string& f) {
+             const std::string cue = "$Arrival Cue: ( true )\n";
+             text.replace(text.find(cue, text.find("#Wings")), cue.size(), "$Arrival Cue: " + f + "\n");
+         }},
+        {"a wing's departure cue",
+         [](std::string& text, const std::string& f) {
+             const std::string cue = "$Departure Cue: ( false )\n";
+             text.replace(text.find(cue, text.find("#Wings")), cue.size(), "$Departure Cue: " + f + "\n");
+         }},
+        {"an event",
+         [](std::string& text, const std::string& f) {
+             const std::string event = "$Formula: ( when ( true ) ( do-nothing ) )\n";
+             text.replace(text.find(event), event.size(), "$Formula: " + f + "\n");
+         }},
+        {"a goal",
+         [](std::string& text, const std::string& f) {
+             const std::string goal = "$Formula: ( true )\n";
+             text.replace(text.find(goal, text.find("#Goals")), goal.size(), "$Formula: " + f + "\n");
+         }},
+        {"a briefing stage",
+         [](std::string& text, const std::string& f) {
+             const std::string none = "$num_stages: 0\n";
+             text.replace(text.find(none), none.size(),
+                 "$num_stages: 1\n$start_stage\n$multi_text\nText\n$end_multi_text\n$voice: v\n"
+                 "$camera_pos: 0, 0, 0\n$camera_orient:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$camera_time: 500\n"
+                 "$num_icons: 0\n$formula: " + f + "\n$end_stage\n");
+         }},
+        {"a debriefing stage",
+         [](std::string& text, const std::string& f) {
+             const std::string none = "$Num stages: 0\n";
+             text.replace(text.find(none), none.size(),
+                 "$Num stages: 1\n$Formula: " + f +
+                     "\n$multi text\nWon\n$end_multi_text\n$Voice: v\n$Recommendation text:\nR\n$end_multi_text\n");
+         }},
+        {"a fiction stage",
+         [](std::string& text, const std::string& f) {
+             text.insert(text.find("#Briefing"), "#Fiction Viewer\n$File: story.txt\n$Formula: " + f + "\n");
+         }},
+    };
+    // The orders are goal calls, which the game reads as it makes the ship.
+    const struct {
+        const char* formula;
+        const char* bad;
+    } orders[] = {
+        {"( goals ( ai-chase ) )", "ai-chase"},
+        {"( goals ( ai-chase \"Raider\" 50 ) ( ai-guard ) )", "ai-guard"},
+        {"( goals ( ai-chase \"Raider\" 50 ) )", ""},
+    };
+
+    // One harness reads every mission: they are its folder's files.
+    GameHarness game;
+    std::vector<std::pair<std::string, std::string>> missions; // name, what it shows
+    std::vector<std::pair<const char*, const std::string*>> expected; // operator named, reason
+    for (const auto& f : formulas) {
+        for (const auto& p : places) {
+            std::string text = GameHarness::fixture_mission();
+            p.put(text, f.formula);
+            missions.emplace_back("place_" + std::to_string(missions.size()), std::string(p.what) + ": " + f.formula);
+            expected.emplace_back(f.bad, &f.reason);
+            game.put_file("data/missions/" + missions.back().first + ".mv2", text);
+        }
+    }
+    for (const auto& o : orders) {
+        std::string text = GameHarness::fixture_mission();
+        const std::string cargo = "$Cargo 1: Nothing\n";
+        text.insert(text.find(cargo, text.find("$Name: Gunship")), std::string("$AI Goals: ") + o.formula + "\n");
+        missions.emplace_back("place_" + std::to_string(missions.size()), std::string("the orders: ") + o.formula);
+        expected.emplace_back(o.bad, &count);
+        game.put_file("data/missions/" + missions.back().first + ".mv2", text);
+    }
+    ASSERT_TRUE(game.start()) << game.load_log();
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        SCOPED_TRACE(missions[i].second);
+        const bool opened = game.start_next(missions[i].first);
+        const std::string& log = game.load_log();
+        EXPECT_EQ(log.find("reads an argument its call does not have"), std::string::npos) << log;
+        const std::string bad = expected[i].first;
+        if (bad.empty()) {
+            EXPECT_TRUE(opened) << log;
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_NE(log.find(*expected[i].second + ".\n\nIn sexpression: "), std::string::npos) << log;
+        EXPECT_NE(log.find("(Error appears to be: " + bad + ")"), std::string::npos) << log;
+    }
 }

@@ -287,30 +287,52 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
 
 // The rules a formula passes before anything evaluates it: the first call the
 // check would find with a number of arguments its operator does not take, or
-// an operator that takes arguments standing as an argument with more after
-// it, which the evaluator would call with those (the check refuses every
-// operator standing as an argument), or none; an operator the table lacks,
-// and one standing as an argument that reads none, are the whole check's.
+// an operator standing bare as an argument, which the evaluator calls with
+// the arguments after it: one that takes arguments with more after it, or one
+// short of its arguments at the end of the list (the check refuses every
+// operator standing as an argument); or none. The rules go where the
+// evaluator goes, into a list whose first element is a list (a clause of
+// cond), where the whole check does not look. An operator the table lacks,
+// and one standing as an argument that is given what it needs, are the whole
+// check's.
 TEST_F(SexpCheck, TheFirstCallNotToEvaluateIsFoundWithoutTheMission)
 {
     const struct {
         const char* formula;
         const char* bad; // the operator of the call found, empty for none
         int code;
+        bool whole_check_looks; // the whole check finds the same fault there
     } cases[] = {
-        {"( when ( true ) ( do-nothing ) )", "", 0},
-        {"( has-time-elapsed )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT},
-        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT},
-        {"( and ( true ) ( not ) ( has-time-elapsed ) )", "not", SEXP_CHECK_BAD_ARG_COUNT},
-        {"( and ( has-time-elapsed 1 2 ) ( true ) )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT},
+        {"( when ( true ) ( do-nothing ) )", "", 0, true},
+        {"( has-time-elapsed )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT, true},
+        {"( and ( true ) ( not ( has-time-elapsed ) ) )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT, true},
+        {"( and ( true ) ( not ) ( has-time-elapsed ) )", "not", SEXP_CHECK_BAD_ARG_COUNT, true},
+        {"( and ( has-time-elapsed 1 2 ) ( true ) )", "has-time-elapsed", SEXP_CHECK_BAD_ARG_COUNT, true},
         {"( when ( true ) ( send-message-list \"Alpha 1\" \"High\" \"Hello\" ) )", "send-message-list",
-            SEXP_CHECK_BAD_ARG_COUNT},
-        {"( and ( true ) ( no-such-operator ) )", "", 0},
-        {"( and ( true ) - 1 1 )", "-", SEXP_CHECK_TYPE_MISMATCH},
-        {"( and ( true ) ( > 1 - 2 3 ) )", "-", SEXP_CHECK_TYPE_MISMATCH},
-        {"( and ( true ) ( not - 2 3 ) )", "not", SEXP_CHECK_BAD_ARG_COUNT},
-        {"( and true true )", "", 0},
-        {"( and ( true ) not )", "", 0},
+            SEXP_CHECK_BAD_ARG_COUNT, true},
+        {"( and ( true ) ( no-such-operator ) )", "", 0, true},
+        {"( and ( true ) - 1 1 )", "-", SEXP_CHECK_TYPE_MISMATCH, true},
+        {"( and ( true ) ( > 1 - 2 3 ) )", "-", SEXP_CHECK_TYPE_MISMATCH, true},
+        {"( and ( true ) ( not - 2 3 ) )", "not", SEXP_CHECK_BAD_ARG_COUNT, true},
+        {"( and true true )", "", 0, true},
+        // Bare at the end of the list: called with no arguments.
+        {"( and ( true ) not )", "not", SEXP_CHECK_TYPE_MISMATCH, true},
+        {"( and ( true ) is-previous-event-true )", "is-previous-event-true", SEXP_CHECK_TYPE_MISMATCH, true},
+        {"( and ( true ) ( > 1 abs ) )", "abs", SEXP_CHECK_TYPE_MISMATCH, true},
+        {"( and ( true ) was-promotion-granted )", "", 0, true},
+        // A list whose first element is a list is evaluated through it.
+        {"( and ( true ) ( ( is-previous-event-true ) ) ( not ( true ) ) )", "is-previous-event-true",
+            SEXP_CHECK_BAD_ARG_COUNT, false},
+        {"( and ( true ) ( ( ( not ) ) ) )", "not", SEXP_CHECK_BAD_ARG_COUNT, false},
+        {"( and ( true ) ( ( true ) ) ( ( not ( true ) ) ) )", "", 0, false},
+        // Each element of a clause of cond: its condition and its actions.
+        {"( cond ( ( has-time-elapsed 1 ) ( do-nothing ) ) ( ( true ) ( do-nothing ) ) )", "", 0, false},
+        {"( cond ( ( true ) ( do-nothing ) ( send-message ) ) )", "send-message", SEXP_CHECK_BAD_ARG_COUNT, false},
+        {"( cond ( ( true ) ( do-nothing ) ) ( ( has-time-elapsed ) ( do-nothing ) ) )", "has-time-elapsed",
+            SEXP_CHECK_BAD_ARG_COUNT, false},
+        {"( cond ( ( true ) send-message ) )", "send-message", SEXP_CHECK_TYPE_MISMATCH, false},
+        {"( cond ( ( true ) - 1 1 ) )", "-", SEXP_CHECK_TYPE_MISMATCH, false},
+        {"( cond ( ( true ) do-nothing ) )", "", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -322,9 +344,14 @@ TEST_F(SexpCheck, TheFirstCallNotToEvaluateIsFoundWithoutTheMission)
         EXPECT_EQ(bad >= 0 ? std::string(Sexp_nodes[bad].text) : std::string(), c.bad);
         if (bad >= 0) {
             EXPECT_EQ(code, c.code);
+        }
+        if (bad >= 0 && c.whole_check_looks) {
             int bad_node = -1;
             EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY, &bad_node), c.code);
             EXPECT_EQ(bad_node, bad);
+        } else if (!c.whole_check_looks) {
+            // The whole check passes such a list as a whole.
+            EXPECT_EQ(sexp_validate_tree(root, SEXP_RET_ANY), 0);
         }
     }
 }

@@ -210,9 +210,10 @@ protected:
 };
 
 // Each way an edit can make a formula deeper, on the deepest formula the
-// reader takes (refused: a box says why and the tree is as it was, the
-// current node too) and on one a level less deep (kept: the formula is as
-// deep as a file may hold and reads back from its text).
+// reader takes (refused: a box says why, the tree is as it was, the current
+// node too, and the host hears of no change) and on one a level less deep
+// (kept, and told: the formula is as deep as a file may hold and reads back
+// from its text).
 TEST_F(SexpTreeBound, EveryEditThatWouldPassTheReadersBoundIsRefusedAndTheTreeKeptAsItWas)
 {
     // Where the edit is made: the deepest list's operator, the call around it,
@@ -265,10 +266,13 @@ TEST_F(SexpTreeBound, EveryEditThatWouldPassTheReadersBoundIsRefusedAndTheTreeKe
             tree->selectNode(target);
             const std::string before = state_of(*tree);
             BoxWatch boxes;
+            QSignalSpy modified(tree.get(), &mvo::kest::sexp_tree::modified);
             c.edit(*tree);
             ASSERT_NO_FATAL_FAILURE(expect_items_follow_nodes(*tree));
             if (depth == SEXP_MAX_DEPTH) {
-                // Refused, as it was.
+                // Refused, as it was: the host is told of no change, so the
+                // mission is not marked modified.
+                EXPECT_EQ(modified.count(), 0);
                 ASSERT_EQ(boxes.seen.size(), 1u);
                 EXPECT_EQ(boxes.seen[0], "Formula Too Deep: This edit would nest the formula 513 levels of lists "
                                          "deep, more than the 512 a mission file may hold. The formula is left as "
@@ -277,6 +281,7 @@ TEST_F(SexpTreeBound, EveryEditThatWouldPassTheReadersBoundIsRefusedAndTheTreeKe
                 EXPECT_EQ(stored_depth(), SEXP_MAX_DEPTH);
             } else {
                 // Kept: as deep as a file may hold, and read back from its text.
+                EXPECT_GE(modified.count(), 1);
                 EXPECT_TRUE(boxes.seen.empty());
                 const int stored = tree->storeFormula();
                 EXPECT_EQ(sexp_formula_depth(stored), SEXP_MAX_DEPTH);

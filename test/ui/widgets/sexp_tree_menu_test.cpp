@@ -7,11 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace sexp_tree_test {
@@ -275,6 +278,45 @@ TEST_F(SexpTreeMenu, LabelItemsAndAnEventHost)
         }
         tree->initializeEditor(nullptr, nullptr);
     }
+}
+
+// A label's menu acts on that label, whichever item was current before: the
+// label becomes current, so that Edit Data renames it and Delete Item deletes
+// its formula.
+TEST_F(SexpTreeMenu, ALabelsMenuActsOnThatLabel)
+{
+    EventHost host(TreeFlags{TreeOption::RootsHaveLabels, TreeOption::LabelsDeletable, TreeOption::LabelsRenamable});
+    tree->initializeEditor(nullptr, &host);
+    tree->resetTree("");
+    std::vector<std::pair<int, QTreeWidgetItem*>> formulas;
+    for (const char* name : {"Event 1", "Event 2"}) {
+        const int root = tree->loadRootFormula(read("( when ( true ) ( do-nothing ) )"), true, "true");
+        QTreeWidgetItem* label = tree->insertItem(name, mvo::kest::SEXP_TREE_ICON_ROOT);
+        label->setData(0, Qt::UserRole, root);
+        tree->buildItems(root, label);
+        formulas.emplace_back(root, label);
+    }
+    const auto [first_root, first_label] = formulas[0];
+    const auto [second_root, second_label] = formulas[1];
+
+    for (const char* action : {"&Edit Data", "&Delete Item"}) {
+        SCOPED_TRACE(action);
+        tree->selectNode(tree->node(first_root).child);
+        std::unique_ptr<QMenu> m(tree->buildContextMenu(second_label));
+        EXPECT_EQ(tree->currentItem(), second_label);
+        EXPECT_EQ(tree->currentNode(), -1);
+        ASSERT_TRUE(entry(m.get(), action)->isEnabled());
+        if (std::string(action) == "&Delete Item") {
+            QSignalSpy deleted(tree.get(), &mvo::kest::sexp_tree::rootNodeDeleted);
+            entry(m.get(), action)->trigger();
+            ASSERT_EQ(deleted.count(), 1);
+            EXPECT_EQ(deleted[0][0].toInt(), second_root);
+            ASSERT_EQ(tree->topLevelItemCount(), 1);
+            EXPECT_EQ(tree->topLevelItem(0), first_label);
+            EXPECT_EQ(tree->node(first_root).handle->parent(), first_label);
+        }
+    }
+    tree->initializeEditor(nullptr, nullptr);
 }
 
 TEST_F(SexpTreeMenu, ARightClickShowsTheMenuAndTheChosenEntryEditsTheTree)

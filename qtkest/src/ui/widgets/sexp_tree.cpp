@@ -184,7 +184,7 @@ void sexp_tree::releaseChain(int node)
         chains.pop_back();
         Assertion(tree_nodes[n].type != SEXPT_UNUSED, "tree_nodes[node].type != SEXPT_UNUSED");
         Assertion(total_nodes > 0, "total_nodes > 0");
-        emit modified();
+        noteModified();
         tree_nodes[n].type = SEXPT_UNUSED;
         tree_nodes[n].handle = nullptr;
         free_hint = std::min(free_hint, n);

@@ -323,6 +323,9 @@ protected:
     bool recheck_running = false;
     // How many bounded edits are running, one inside another.
     int bounded_edits = 0;
+    // A change made inside the running bounded edit, told to the host once
+    // the edit stands.
+    bool modified_pending = false;
 
 private:
     struct EditSnapshot;
@@ -341,6 +344,9 @@ private:
     bool clipboardWithinBound();
     // The message box of a refused edit, which would have nested depth levels.
     void refuseTooDeep(int depth);
+    // Tells the host the tree changed: now, or inside a bounded edit once it
+    // stands (a refused one changed nothing).
+    void noteModified();
     // The view's indexes of the items of the branch at top, each before its
     // arguments, found without a search of any item's siblings.
     std::vector<QModelIndex> branchIndexes(const QModelIndex& top) const;

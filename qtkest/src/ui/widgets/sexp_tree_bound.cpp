@@ -184,6 +184,15 @@ void sexp_tree::refuseTooDeep(int depth)
                          QMessageBox::Ok);
 }
 
+void sexp_tree::noteModified()
+{
+    if (bounded_edits > 0) {
+        modified_pending = true;
+        return;
+    }
+    emit modified();
+}
+
 bool sexp_tree::clipboardWithinBound()
 {
     const int depth = sexp_formula_depth(Sexp_clipboard);

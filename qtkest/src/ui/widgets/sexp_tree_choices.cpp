@@ -1479,7 +1479,7 @@ int sexp_tree::addOperatorUnchecked(const char* name, QTreeWidgetItem* parent_it
         tree_nodes[node].flags = OPERAND;
     }
     selectNode(node);
-    emit modified();
+    noteModified();
     return node;
 }
 
@@ -1509,7 +1509,7 @@ void sexp_tree::replaceOperatorUnchecked(const char* name)
     }
     setNodeContent(item_index, CHOICE_OPERATOR, name);
     tree_nodes[item_index].flags = OPERAND;
-    emit modified();
+    noteModified();
     updateHelp(tree_nodes[item_index].handle);
 }
 
@@ -1574,7 +1574,7 @@ int sexp_tree::addDataUnchecked(const char* text, int type)
         tree_nodes[node].handle = item;
     }
     tree_nodes[node].flags = EDITABLE;
-    emit modified();
+    noteModified();
     return node;
 }
 
@@ -1602,7 +1602,7 @@ int sexp_tree::addVariableDataUnchecked(const char* label, int type)
         tree_nodes[node].handle = item;
     }
     tree_nodes[node].flags = 0;
-    emit modified();
+    noteModified();
     return node;
 }
 

@@ -169,7 +169,7 @@ void sexp_tree::onItemChanged(QTreeWidgetItem* item, int column)
     }
 
     if (accepted) {
-        emit modified();
+        noteModified();
         unicode::truncate_to_bytes(text, SEXP_TREE_TOKEN_LENGTH - 1);
         lcl_escape_text(text);
         unicode::truncate_to_bytes(text, SEXP_TREE_TOKEN_LENGTH - 1);
@@ -280,7 +280,7 @@ void sexp_tree::insertOperatorAboveUnchecked(int op)
         addDefaultArgument(op, i);
     }
     tree_nodes[node].handle->setExpanded(true);
-    emit modified();
+    noteModified();
 }
 
 void sexp_tree::moveBranch(int node, int new_parent)
@@ -372,7 +372,7 @@ void sexp_tree::replaceDataUnchecked(const char* text, int type)
     }
     tree_nodes[node].flags = EDITABLE;
     recheckArguments(tree_nodes[node].parent);
-    emit modified();
+    noteModified();
     updateHelp(tree_nodes[node].handle);
 }
 
@@ -426,7 +426,7 @@ void sexp_tree::deleteCurrent()
             auto blockers = sexp_tree_block_signals(this);
             delete item;
         }
-        emit modified();
+        noteModified();
         return;
     }
 
@@ -447,7 +447,7 @@ void sexp_tree::deleteCurrent()
         delete item;
     }
     selectNode(parent);
-    emit modified();
+    noteModified();
 }
 
 void sexp_tree::copyCurrent()
@@ -659,7 +659,7 @@ void sexp_tree::replaceWithVariableUnchecked(int id, int type)
     }
     tree_nodes[node].flags = 0;
     recheckArguments(tree_nodes[node].parent);
-    emit modified();
+    noteModified();
     updateHelp(tree_nodes[node].handle);
 }
 

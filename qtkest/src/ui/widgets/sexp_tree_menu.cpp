@@ -198,10 +198,10 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
 
     updateHelp(item);
 
+    // The menu acts on the current item: the one clicked, a formula's label
+    // too.
+    setCurrentItem(item);
     item_index = nodeOfItem(item);
-    if (item_index >= 0) {
-        setCurrentItem(item);
-    }
 
     // Variables that may stand for an argument node.
     if (item_index >= 0 && tree_nodes[item_index].parent >= 0) {

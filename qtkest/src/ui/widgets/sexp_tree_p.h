@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -66,19 +67,30 @@ bool sexp_tree::boundedEdit(int region, Edit&& edit)
         running(const running&) = delete;
         running& operator=(const running&) = delete;
     };
-    if (bounded_edits > 0 || region < 0) {
+    if (bounded_edits > 0) {
         // The edit around this one measures the whole.
         const running inner(bounded_edits);
         edit();
         return true;
     }
-    EditSnapshot snapshot;
-    takeSnapshot(snapshot, region);
-    {
+    modified_pending = false;
+    bool kept = true;
+    if (region < 0) {
         const running outer(bounded_edits);
         edit();
+    } else {
+        EditSnapshot snapshot;
+        takeSnapshot(snapshot, region);
+        {
+            const running outer(bounded_edits);
+            edit();
+        }
+        kept = keepOrUndo(snapshot);
     }
-    return keepOrUndo(snapshot);
+    if (std::exchange(modified_pending, false) && kept) {
+        emit modified();
+    }
+    return kept;
 }
 
 } // namespace kest
