@@ -1,5 +1,6 @@
-// Callsigns as the lists and messages draw them, which is how the join check
-// and the standalone server's banned names compare them.
+// Callsigns as the lists and messages draw them, which is how the join check,
+// the standalone server's banned names, the chat's lines to a callsign and
+// the console's kick compare them.
 #include "network/multi_join.h"
 #include "network/multi_local.h"
 

@@ -115,9 +115,10 @@ void multi_join_forget_addresses();
 // (a control byte, the no-break space, the soft hyphen, a byte the font has
 // no glyph for; where no font decides, a control character, a blank or a
 // mark that draws nothing, read as in Unicode text mode), and every other
-// byte stands for itself. The join check and the standalone server's banned
-// names compare through it; a callsign that draws as nothing is refused as
-// it is taken for any other.
+// byte stands for itself. The join check, the standalone server's banned
+// names, the chat's lines to a callsign and the console's kick compare
+// through it; a callsign that draws as nothing is refused as it is taken
+// for any other.
 bool multi_same_callsign(const char* a, const char* b);
 
 // Registers the handlers of the join and leave packets.
