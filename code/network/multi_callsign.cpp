@@ -102,9 +102,10 @@ std::string unicode_drawn(const std::string& text)
 // has no glyph for draws as a blank. Where no font decides (without one),
 // each machine that draws the name draws it with a font of its own: the
 // characters are read as the path renderer reads them (a well-formed UTF-8
-// sequence its character, any other byte a Latin-1 one); the controls, the
-// blanks and the marks that draw nothing by Unicode's data count as blanks,
-// and every other character stands for its own bytes.
+// sequence its character, any other byte a Latin-1 one); the marks that draw
+// nothing by Unicode's data count as nothing, the controls, the blanks and
+// the soft hyphen as blanks, and every other character stands for its own
+// bytes.
 std::string byte_drawn(const std::string& text, const font::vfnt_data* font)
 {
     std::string drawn;
@@ -118,7 +119,10 @@ std::string byte_drawn(const std::string& text, const font::vfnt_data* font)
                     (byte > 0x7F && !font_has_glyph(font, byte));
         } else {
             const auto cp = static_cast<UChar32>(vecpath::text_next_codepoint(p, end));
-            blank = unicode_blank(cp) || u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+            if (unicode_draws_nothing(cp)) {
+                continue;
+            }
+            blank = unicode_blank(cp) || cp == 0xAD;
         }
         if (blank) {
             drawn += ' ';

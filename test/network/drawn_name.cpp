@@ -28,7 +28,8 @@ std::unique_ptr<icu::UnicodeSet> code_point_set(const char* pattern)
     return set;
 }
 
-// Unicode text mode: what draws nothing, and what draws as a blank.
+// What draws nothing, in Unicode text mode and where no font decides alike,
+// and what draws as a blank in Unicode text mode.
 const icu::UnicodeSet& unicode_nothing()
 {
     static const auto set = code_point_set("[[:Default_Ignorable_Code_Point:]-[\\u00AD]]");
@@ -39,10 +40,10 @@ const icu::UnicodeSet& unicode_blank()
     static const auto set = code_point_set("[[:White_Space:][:gc=Cc:]]");
     return *set;
 }
-// Where no font decides: what draws as a blank.
+// Where no font decides: what draws as a blank, the soft hyphen among them.
 const icu::UnicodeSet& byte_blank()
 {
-    static const auto set = code_point_set("[[:White_Space:][:gc=Cc:][:Default_Ignorable_Code_Point:]]");
+    static const auto set = code_point_set("[[:White_Space:][:gc=Cc:][\\u00AD]]");
     return *set;
 }
 
@@ -65,7 +66,9 @@ std::string key(const std::string& callsign, bool unicode)
         for (const char* p = callsign.data(); p < end;) {
             const char* at = p;
             const auto cp = static_cast<UChar32>(vecpath::text_next_codepoint(p, end));
-            drawn += byte_blank().contains(cp) ? std::string(" ") : std::string(at, p);
+            if (!unicode_nothing().contains(cp)) {
+                drawn += byte_blank().contains(cp) ? std::string(" ") : std::string(at, p);
+            }
         }
         return lower_trimmed(drawn);
     }

@@ -226,7 +226,7 @@ private:
 };
 
 // A name that differs from a connected callsign (or a banned name) only by
-// such marks at its ends, in Unicode text mode also inside it, is that name;
+// such marks, at its ends or inside it, is that name;
 // a name made only of them draws as nothing. Both are refused.
 TEST_F(Callsigns, MarksThatDrawNothingAreNoPartOfAName)
 {
@@ -239,9 +239,7 @@ TEST_F(Callsigns, MarksThatDrawNothingAreNoPartOfAName)
             for (const std::string& name : {"Guest" + mark, mark + "guest", mark, mark + " " + mark + mark}) {
                 misjudged.expect(name, join_reason(name), JOIN_DENY_JR_DUP);
             }
-            if (unicode) {
-                misjudged.expect("Gu" + mark + "est", join_reason("Gu" + mark + "est"), JOIN_DENY_JR_DUP);
-            }
+            misjudged.expect("Gu" + mark + "est", join_reason("Gu" + mark + "est"), JOIN_DENY_JR_DUP);
         }
         EXPECT_EQ(misjudged.count(), 0) << mode_name(unicode) << ", accepted or otherwise refused:" << misjudged.names();
     }
@@ -258,9 +256,7 @@ TEST_F(Callsigns, MarksThatDrawNothingAreNoPartOfAName)
             for (const std::string& name : {"Villain" + mark, mark + "VILLAIN"}) {
                 misjudged.expect(name, join_reason(name), JOIN_DENY_JR_BANNED);
             }
-            if (unicode) {
-                misjudged.expect("Vil" + mark + "lain", join_reason("Vil" + mark + "lain"), JOIN_DENY_JR_BANNED);
-            }
+            misjudged.expect("Vil" + mark + "lain", join_reason("Vil" + mark + "lain"), JOIN_DENY_JR_BANNED);
         }
         EXPECT_EQ(misjudged.count(), 0) << mode_name(unicode) << ", not refused as banned:" << misjudged.names();
     }

@@ -250,9 +250,10 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},
-        // Past 0x7F, where no font decides: the blanks and invisible marks
-        // of Latin-1 and of UTF-8 draw as nothing, and letters stand for
-        // themselves, without case only in ASCII.
+        // Past 0x7F, where no font decides: the blanks of Latin-1 and of
+        // UTF-8 draw as blanks, the marks that draw nothing as nothing, also
+        // inside a name, and letters stand for themselves, without case only
+        // in ASCII.
         {"Guest\xa0", Answer::Deny},
         {"Guest\xc2\xa0", Answer::Deny},
         {"\xadGuest", Answer::Deny},
@@ -261,6 +262,8 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"\xe3\x80\x80Guest", Answer::Deny},
         {"Gu\xe9st", Answer::Accept},
         {"Gu\xc2\xa0" "est", Answer::Accept},
+        {"Gu\xe2\x80\x8b" "est", Answer::Deny},
+        {"Gu\xf3\xa0\x84\x80" "est", Answer::Deny},
         {"Jos\xc3\xa9", Answer::Deny}, // "José" as the participant's
         {"JOS\xc3\xa9 ", Answer::Deny},
         {"Jos\xc3\xa8", Answer::Accept}, // "Josè"
