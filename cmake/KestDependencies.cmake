@@ -25,6 +25,8 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# ICU's character properties and normalisation.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 
 # utfcpp is header only.
 find_path(UTFCPP_INCLUDE_DIR utf8.h REQUIRED)

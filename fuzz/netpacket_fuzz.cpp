@@ -12,7 +12,9 @@
 //   client, on a standalone server in a restricted mission from its game
 //   host, on a client from its server, on a host full of joins that never
 //   connected from a stranger, and on a machine waiting for the answer to
-//   its join.
+//   its join. A first byte of 14 to 27 (42 to 55, ...) meets these in
+//   Unicode text mode, where callsigns are read as the path renderer reads
+//   them.
 //   12, 13 one game datagram met by the game's handlers with the sample
 //   mission's ships loaded as a network game loads them: object updates,
 //   weapon fire and the mission state packets on the master from the client
@@ -66,6 +68,7 @@
 #include "render/3d.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "utils/unicode.h"
 #include "weapon/weapon.h"
 
 #include <arpa/inet.h>
@@ -506,6 +509,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int mode = data[0] % 14;
+    const bool unicode = (data[0] / 14) % 2 == 1;
+    const auto handlers = [&](game_role role) {
+        unicode_text_mode = unicode;
+        game_handlers(data + 1, size - 1, role);
+        unicode_text_mode = false;
+    };
     switch (mode) {
     case 0:
         reliable(data + 1, size - 1, REL_STATUS_CONNECTED, false);
@@ -517,19 +526,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reliable(data + 1, size - 1, REL_STATUS_LIMBO, true);
         break;
     case 7:
-        game_handlers(data + 1, size - 1, game_role::Host);
+        handlers(game_role::Host);
         break;
     case 8:
-        game_handlers(data + 1, size - 1, game_role::Standalone);
+        handlers(game_role::Standalone);
         break;
     case 9:
-        game_handlers(data + 1, size - 1, game_role::Client);
+        handlers(game_role::Client);
         break;
     case 10:
-        game_handlers(data + 1, size - 1, game_role::HostFromStranger);
+        handlers(game_role::HostFromStranger);
         break;
     case 11:
-        game_handlers(data + 1, size - 1, game_role::Joining);
+        handlers(game_role::Joining);
         break;
     case 12:
         mission_handlers(data + 1, size - 1, true);

@@ -554,8 +554,8 @@ void netpacket_seeds()
     };
     const auto text = [](const std::string& value) { return static_cast<char>(value.size()) + value; };
     const std::string address = std::string(10, '\0') + "\xFF\xFF" + std::string("\x7F\x00\x00\x05", 4) + u16(7808);
-    const auto join_request = [&](unsigned flags) {
-        return "\xB1" + text("pass") + text("Joiner") + text("face.pcx") + text("squad.pcx") + std::string(1, '\x02') +
+    const auto join_request = [&](unsigned flags, const std::string& callsign = "Joiner") {
+        return "\xB1" + text("pass") + text(callsign) + text("face.pcx") + text("squad.pcx") + std::string(1, '\x02') +
                static_cast<char>(flags) + u32(0xFFFFFFFF) + u32(5) + u32(2) + "55" + text("Squad");
     };
     const std::string leave = "\xC2\xFF" + u16(9);
@@ -581,6 +581,12 @@ void netpacket_seeds()
         "\x09" + prompt(0, 1) + notify + player_list + kick + data_update + disconnect);
     seed("netpacket", "join_stranger.bin", "\x0A" + join_request(0) + leave + prompt(1, 0));
     seed("netpacket", "join_answers.bin", "\x0B" + deny + accept);
+    // Callsigns that draw as another's, in both text modes: a mark that draws
+    // nothing inside, a Latin-1 letter, a decomposed one.
+    const std::string alike = join_request(0, "pilot\xe2\x80\x8b" "1") + join_request(0, "Jos\xe9") +
+                              join_request(0, "Jose\xcc\x81") + join_request(0, "\xf3\xa0\x84\x80");
+    seed("netpacket", "join_alike.bin", "\x07" + alike);
+    seed("netpacket", "join_alike_unicode.bin", "\x15" + alike);
 
     // Joining a mission in progress, respawns and file transfers, each where
     // its handler acts: the joining client hears its server, the host its

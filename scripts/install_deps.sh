@@ -17,6 +17,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     cppcheck python3
     libcurl4-openssl-dev
+    libicu-dev
     fonts-dejavu-core
 )
 

@@ -1,15 +1,21 @@
-// Callsigns as the lists and messages draw them, which is how the join check
-// and the standalone server's banned names compare them.
+// Callsigns as the lists and messages draw them, which is how the join check,
+// the standalone server's banned names, the chat's lines to a callsign and
+// the console's kick compare them.
 #include "network/multi_join.h"
 #include "network/multi_local.h"
 
+#include "graphics/paths/vecpath_decode.h"
 #include "graphics/software/FontManager.h"
 #include "graphics/software/font.h"
 #include "parse/string_utils.h"
 #include "utils/unicode.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utypes.h>
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace
@@ -38,102 +44,101 @@ bool font_has_glyph(const font::vfnt_data* data, ubyte byte)
     return font::vfnt_get_char_info(data, byte, 0, &width, &spacing) >= 0;
 }
 
-// Whether a character of Unicode text draws as nothing: a control
-// character, a blank, or an invisible mark.
-bool draws_blank(std::uint32_t cp)
+// A control character or a blank of Unicode: it draws as a blank.
+bool unicode_blank(UChar32 cp)
 {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD || cp == 0x34F || cp == 0x115F || cp == 0x1160 ||
-           cp == 0x180E || (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) ||
-           (cp >= 0x205F && cp <= 0x206F) || cp == 0x3000 || cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) ||
-           cp == 0xFEFF || cp == 0xFFA0;
+    return u_charType(cp) == U_CONTROL_CHAR || u_hasBinaryProperty(cp, UCHAR_WHITE_SPACE);
 }
 
-// The length of the well-formed UTF-8 sequence at text (its code point in
-// *cp), 0 when none starts there.
-std::size_t utf8_sequence(const unsigned char* text, std::size_t left, std::uint32_t* cp)
+// A mark that a complete font draws as nothing, by Unicode's own data. The
+// path renderer's fonts draw the soft hyphen as a hyphen (it breaks no
+// lines), so that one is a character.
+bool unicode_draws_nothing(UChar32 cp)
 {
-    const unsigned char lead = text[0];
-    std::size_t length = 0;
-    std::uint32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    }
-    if (length == 0 || length > left) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = (value << 6) | (text[i] & 0x3F);
-    }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    *cp = value;
-    return length;
+    return cp != 0xAD && u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-// The callsign as the lists and messages draw it: a character that draws as
-// nothing advances as a blank does, and blanks at the ends show nothing.
-// In Unicode text mode that is a control character, a blank, an invisible
-// mark or a byte of no character. Outside it each byte is a character, and
-// a control byte, the no-break space, the soft hyphen or a byte past 0x7F
-// that the font has no glyph for draws as nothing. Where no font decides
-// (outside Unicode text mode without one), each machine that draws the name
-// draws it with a font of its own: a well-formed UTF-8 sequence counts as
-// its character and any other byte as a Latin-1 one, the blanks and the
-// invisible marks among them draw as nothing, and every other character
-// stands for itself.
-} // namespace
-
-std::string multi_drawn_callsign(const char* callsign)
+// Without blanks at the ends; empty when nothing else is left.
+std::string trimmed_blanks(const std::string& drawn)
 {
-    const std::string text = callsign != nullptr ? callsign : "";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const font::vfnt_data* font = unicode_text_mode ? nullptr : drawing_font();
-    std::string drawn;
-    for (std::size_t at = 0; at < text.size();) {
-        std::uint32_t cp = bytes[at];
-        std::size_t length = 1;
-        bool blank = false;
-        if (unicode_text_mode) {
-            // A byte that begins no character of UTF-8 cannot be drawn.
-            const std::size_t sequence = bytes[at] >= 0x80 ? utf8_sequence(bytes + at, text.size() - at, &cp) : 1;
-            length = sequence > 0 ? sequence : 1;
-            blank = sequence == 0 || draws_blank(cp);
-        } else if (font != nullptr) {
-            blank = cp < 0x20 || cp == 0x7F || cp == 0xA0 || cp == 0xAD ||
-                    (cp > 0x7F && !font_has_glyph(font, bytes[at]));
-        } else {
-            std::uint32_t decoded = 0;
-            const std::size_t sequence = bytes[at] >= 0x80 ? utf8_sequence(bytes + at, text.size() - at, &decoded) : 0;
-            if (sequence > 0) {
-                cp = decoded;
-                length = sequence;
-            }
-            blank = draws_blank(cp);
-        }
-        if (blank) {
-            drawn += ' ';
-        } else {
-            drawn.append(text, at, length);
-        }
-        at += length;
-    }
     const std::size_t begin = drawn.find_first_not_of(' ');
     if (begin == std::string::npos) {
         return std::string();
     }
     return drawn.substr(begin, drawn.find_last_not_of(' ') + 1 - begin);
+}
+
+// Unicode text mode: the code points the path renderer reads from the bytes,
+// the marks that draw nothing left out, controls and blanks as a blank, in
+// the canonical composed form (a letter and its combining accent are the
+// precomposed letter they draw), as UTF-8.
+std::string unicode_drawn(const std::string& text)
+{
+    icu::UnicodeString drawn;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data(); p < end;) {
+        const auto cp = static_cast<UChar32>(vecpath::text_next_codepoint(p, end));
+        if (unicode_blank(cp)) {
+            drawn.append(static_cast<UChar>(' '));
+        } else if (!unicode_draws_nothing(cp)) {
+            drawn.append(cp);
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString composed = nfc->normalize(drawn, status);
+        if (U_SUCCESS(status)) {
+            drawn = composed;
+        }
+    }
+    std::string utf8;
+    drawn.toUTF8String(utf8);
+    return utf8;
+}
+
+// Outside Unicode text mode each byte is a character. With a font, a control
+// byte, the no-break space, the soft hyphen or a byte past 0x7F that the font
+// has no glyph for draws as a blank. Where no font decides (without one),
+// each machine that draws the name draws it with a font of its own: the
+// characters are read as the path renderer reads them (a well-formed UTF-8
+// sequence its character, any other byte a Latin-1 one); the marks that draw
+// nothing by Unicode's data count as nothing, the controls, the blanks and
+// the soft hyphen as blanks, and every other character stands for its own
+// bytes.
+std::string byte_drawn(const std::string& text, const font::vfnt_data* font)
+{
+    std::string drawn;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data(); p < end;) {
+        const char* at = p;
+        bool blank = false;
+        if (font != nullptr) {
+            const auto byte = static_cast<ubyte>(*p++);
+            blank = byte < 0x20 || byte == 0x7F || byte == 0xA0 || byte == 0xAD ||
+                    (byte > 0x7F && !font_has_glyph(font, byte));
+        } else {
+            const auto cp = static_cast<UChar32>(vecpath::text_next_codepoint(p, end));
+            if (unicode_draws_nothing(cp)) {
+                continue;
+            }
+            blank = unicode_blank(cp) || cp == 0xAD;
+        }
+        if (blank) {
+            drawn += ' ';
+        } else {
+            drawn.append(at, p);
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+std::string multi_drawn_callsign(const char* callsign)
+{
+    const std::string text = callsign != nullptr ? callsign : "";
+    return trimmed_blanks(unicode_text_mode ? unicode_drawn(text) : byte_drawn(text, drawing_font()));
 }
 
 bool multi_same_callsign(const char* a, const char* b)

@@ -1,6 +1,7 @@
 #include "network/multi_chat.h"
 
 #include "network/multi.h"
+#include "network/multi_join.h"
 #include "network/multi_local.h"
 #include "network/multi_packet.h"
 #include "network/multi_send.h"
@@ -10,7 +11,6 @@
 #include "hud/hudmessage.h"
 #include "localization/localize.h"
 #include "missionui/chatbox.h"
-#include "parse/string_utils.h"
 #include "playerman/player.h"
 
 #include <cstring>
@@ -36,9 +36,13 @@ bool recipient(const net_player_record& np)
     return multi_announced(np) && !MULTI_STANDALONE(np);
 }
 
+// Compared as the join check compares callsigns, so that a line goes to the
+// one whose name draws as the expression; one that draws as nothing names
+// nobody.
 bool callsign_is(const net_player_record& np, const char* expr)
 {
-    return expr != nullptr && expr[0] != '\0' && np.m_player != nullptr && stricmp_ascii(np.m_player->callsign, expr) == 0;
+    return expr != nullptr && np.m_player != nullptr && !multi_drawn_callsign(expr).empty() &&
+           multi_same_callsign(np.m_player->callsign, expr);
 }
 
 void build_packet(multi_packet_builder& packet, const net_player_record* from, const char* msg, int mode,

@@ -106,13 +106,19 @@ void multi_join_reset();
 void multi_join_forget_addresses();
 
 // Whether two callsigns look the same in the lists and messages: compared
-// without case in ASCII letters, every character that draws as nothing (a
-// control character, the no-break space, an invisible mark, outside Unicode
-// text mode a byte the font has no glyph for) taken for the blank it
-// advances by, and without blanks at the ends; where no font decides, every
-// other byte stands for itself. The join check and the standalone server's
-// banned names compare through it; a callsign that draws as nothing is
-// refused as it is taken for any other.
+// without case in ASCII letters and without blanks at the ends. In Unicode
+// text mode each is read as the path renderer reads it (a byte that starts
+// no UTF-8 sequence is its Latin-1 character), a control character or a
+// blank is a blank, a mark that draws nothing by Unicode's data (but the
+// soft hyphen) is nothing, and canonically equivalent spellings are one.
+// Outside it every byte is a character, a blank where it draws as nothing
+// (a control byte, the no-break space, the soft hyphen, a byte the font has
+// no glyph for; where no font decides, a control character, a blank or a
+// mark that draws nothing, read as in Unicode text mode), and every other
+// byte stands for itself. The join check, the standalone server's banned
+// names, the chat's lines to a callsign and the console's kick compare
+// through it; a callsign that draws as nothing is refused as it is taken
+// for any other.
 bool multi_same_callsign(const char* a, const char* b);
 
 // Registers the handlers of the join and leave packets.

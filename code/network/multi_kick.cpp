@@ -12,7 +12,6 @@
 #include "debugconsole/console.h"
 #include "localization/localize.h"
 #include "mission/missionparse.h"
-#include "parse/string_utils.h"
 #include "playerman/player.h"
 
 #include <cstdio>
@@ -151,9 +150,12 @@ void multi_kick_by_callsign(const char* callsign)
     if (callsign == nullptr) {
         return;
     }
-    for (int i = 0; i < MAX_PLAYERS; ++i) {
+    // Compared as the join check compares callsigns: the one whose name draws
+    // as the given one; one that draws as nothing names nobody.
+    const bool names_someone = !multi_drawn_callsign(callsign).empty();
+    for (int i = 0; i < MAX_PLAYERS && names_someone; ++i) {
         const net_player_record& np = Net_players[i];
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr && stricmp_ascii(np.m_player->callsign, callsign) == 0) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_same_callsign(np.m_player->callsign, callsign)) {
             multi_kick_participant(i, true, KICK_REASON_NORM);
             return;
         }

@@ -80,8 +80,10 @@ void multi_join_reliable_connected(int net_player_num);
 void multi_join_update_joining_flag(const net_player_record* leaving = nullptr);
 
 // The callsign as the lists and messages draw it (multi_callsign.cpp): each
-// character that draws as nothing a blank, no blanks at the ends; empty for
-// a callsign that draws as nothing at all.
+// control character and blank a blank, no blanks at the ends; in Unicode
+// text mode the characters the path renderer reads, without the marks that
+// draw nothing, composed, in UTF-8. Empty for a callsign that draws as
+// nothing at all.
 std::string multi_drawn_callsign(const char* callsign);
 
 // What a new participant's record and pilot record hold, observer or not:

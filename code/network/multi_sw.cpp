@@ -1,6 +1,7 @@
 #include "network/multi_sw.h"
 
 #include "network/multi.h"
+#include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_mvtracker.h"
@@ -62,7 +63,9 @@ void multi_sw_build_request(const char* mission)
     squad_war_request& r = Multi_sw_request;
     r = squad_war_request();
     for (const net_player_record& np : Net_players) {
-        if (!MULTI_CONNECTED(np) || MULTI_STANDALONE(np) || MULTI_PERM_OBSERVER(np)) {
+        // A join still waiting for its reliable connection is no participant
+        // yet.
+        if (!multi_announced(np) || MULTI_STANDALONE(np) || MULTI_PERM_OBSERVER(np)) {
             continue;
         }
         // A side holds four ids; further players of it are left out.

@@ -133,6 +133,10 @@ TEST_F(GameChat, TheHostDeliversEachLineByItsMode)
         {"a target that is not in the game", 0, chat(1, MULTI_MSG_TARGET, 0, "hi", 77), {}, false},
         {"a callsign in other letters", 0, chat(1, MULTI_MSG_EXPR, 0, "hi", -1, "cHARLIE"), {3}, false},
         {"the host's callsign", 0, chat(1, MULTI_MSG_EXPR, 0, "hi", -1, "HOST"), {}, true},
+        {"a callsign as drawn, blanks and a mark that draws nothing at its ends", 0,
+            chat(1, MULTI_MSG_EXPR, 0, "hi", -1, " charlie\xe2\x80\x8b"), {3}, false},
+        {"an expression that draws as nothing", 0, chat(1, MULTI_MSG_EXPR, 0, "hi", -1, "\xe2\x80\x8b "), {1},
+            false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

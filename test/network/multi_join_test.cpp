@@ -205,7 +205,10 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
 // that draw as blanks (control bytes, the no-break space, invisible marks,
 // in either text mode), nor one that draws as nothing at all, while the
 // name of a participant who has gone is free again, and names that differ
-// in a letter past ASCII are two names.
+// in a letter past ASCII are two names. In Unicode text mode a name is
+// what the renderer draws: a Latin-1 byte is its character, a mark that
+// draws nothing inside a name is nothing, and canonically equivalent
+// spellings are one name.
 TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
 {
     make_master(false);
@@ -221,6 +224,8 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
     add_participant(8, bjorn_peer.address(), "Bj\xf6rn", 80);
     FakePeer ivan_peer(LoopbackFamily::V4Mapped);
     add_participant(9, ivan_peer.address(), "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", 90);
+    FakePeer asa_peer(LoopbackFamily::V4Mapped);
+    add_participant(10, asa_peer.address(), "\xc3\x85sa", 100);
 
     const struct {
         const char* callsign;
@@ -245,9 +250,10 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},
-        // Past 0x7F, where no font decides: the blanks and invisible marks
-        // of Latin-1 and of UTF-8 draw as nothing, and letters stand for
-        // themselves, without case only in ASCII.
+        // Past 0x7F, where no font decides: the blanks of Latin-1 and of
+        // UTF-8 draw as blanks, the marks that draw nothing as nothing, also
+        // inside a name, and letters stand for themselves, without case only
+        // in ASCII.
         {"Guest\xa0", Answer::Deny},
         {"Guest\xc2\xa0", Answer::Deny},
         {"\xadGuest", Answer::Deny},
@@ -256,6 +262,8 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"\xe3\x80\x80Guest", Answer::Deny},
         {"Gu\xe9st", Answer::Accept},
         {"Gu\xc2\xa0" "est", Answer::Accept},
+        {"Gu\xe2\x80\x8b" "est", Answer::Deny},
+        {"Gu\xf3\xa0\x84\x80" "est", Answer::Deny},
         {"Jos\xc3\xa9", Answer::Deny}, // "José" as the participant's
         {"JOS\xc3\xa9 ", Answer::Deny},
         {"Jos\xc3\xa8", Answer::Accept}, // "Josè"
@@ -274,6 +282,30 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"\xe3\x80\x80Guest", Answer::Deny, true},
         {"Guest\xa0", Answer::Deny, true},
         {"Gu\xc3\xa9st", Answer::Accept, true},
+        // ... where a Latin-1 byte is its character, as the renderer reads it.
+        {"Jos\xe9", Answer::Deny, true},
+        {"JOS\xe9", Answer::Deny, true},
+        {"Bj\xc3\xb6rn", Answer::Deny, true},
+        {"Bj\xf8rn", Answer::Accept, true},
+        // Marks that draw nothing inside a name, and the soft hyphen, which
+        // the renderer's fonts draw.
+        {"Gu\xe2\x80\x8b" "est", Answer::Deny, true},
+        {"Gu\xe2\x80\x8d" "est", Answer::Deny, true},
+        {"Gu\xe2\x80\x8c" "est", Answer::Deny, true},
+        {"Gu\xe2\x81\xa0" "est", Answer::Deny, true},
+        {"Gu\xcd\x8f" "est", Answer::Deny, true},
+        {"Gu\xe2\x80\x8e" "est", Answer::Deny, true},
+        {"Gu\xef\xbb\xbf" "est", Answer::Deny, true},
+        {"Guest\xc2\xad", Answer::Accept, true},
+        {"Guest\xad", Answer::Accept, true},
+        // Canonically equivalent spellings, in Unicode text mode only; look-
+        // alikes of other scripts and fullwidth forms are other names.
+        {"Jose\xcc\x81", Answer::Deny, true},
+        {"\xe2\x84\xab" "sa", Answer::Deny, true},
+        {"A\xcc\x8a" "sa", Answer::Deny, true},
+        {"Jose\xcc\x81", Answer::Accept},
+        {"\xd0\x90\xd1\x81\xd0\xb5", Answer::Accept, true},
+        {"\xef\xbc\xa7uest", Answer::Accept, true},
         // Nothing to tell it by.
         {"\x01\x02", Answer::Deny},
         {"", Answer::Deny},

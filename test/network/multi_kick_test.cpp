@@ -12,6 +12,7 @@
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "playerman/player.h"
+#include "utils/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,45 @@ TEST_F(Kicking, TheKickOfAWaitingJoinNamesItToNobody)
         const std::string answer = join_answer(newcomer, again);
         EXPECT_EQ(u8_at(answer, 0), PKT_DENY);
         EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_BANNED);
+    }
+}
+
+// The console's kick takes the connected participant whose callsign draws as
+// the one given, compared as the join check compares callsigns (case in
+// ASCII, blanks at the ends, marks that draw nothing), with a ban; a name
+// that draws as nothing, or as nobody's, kicks nobody.
+TEST_F(Kicking, TheConsoleKicksTheOneWhoseCallsignDrawsAsTheGivenOne)
+{
+    const bool unicode_before = unicode_text_mode;
+    const struct {
+        const char* given;
+        bool unicode;
+        int kicked; // the record, 0 for nobody
+    } cases[] = {
+        {"P2", false, 2},
+        {"p2", false, 2},
+        {"P2\xe2\x80\x8b", false, 2},
+        {"\xf3\xa0\x84\x80P1", false, 1},
+        {"P\xe2\x80\x8b" "1", true, 1},
+        {"P", false, 0},
+        {"P3", false, 0},
+        {"\xe2\x80\x8b", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        TearDown();
+        SetUp();
+        make_master(false);
+        players(2);
+        unicode_text_mode = c.unicode;
+        multi_kick_by_callsign(c.given);
+        unicode_text_mode = unicode_before;
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(kicked(i), i == c.kicked) << "record " << i;
+            EXPECT_EQ(multi_kick_is_banned(&Net_players[i].p_info.addr), i == c.kicked) << "record " << i;
+        }
+        EXPECT_FALSE(kicked(0));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
+#include "drawn_name.h"
 #include "net_game.h"
 #include "net_packets.h"
 
@@ -27,6 +28,7 @@
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "utils/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -687,6 +689,7 @@ protected:
     void TearDown() override
     {
         Ship_tables_read = m_tables_read;
+        unicode_text_mode = false;
         Strangers::TearDown();
     }
 
@@ -933,7 +936,9 @@ public:
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
-    // One step: each port may send one datagram of each kind.
+    // One step: each port may send one datagram of each kind. Its joins go
+    // under the joiner's, the host's or the server's callsign, as they stand
+    // or spelled otherwise.
     void send(ushort to)
     {
         static const char* const names[] = {"Joiner", "joiner ", "Joiner\x01", "Host", "server", "hx"};
@@ -941,6 +946,9 @@ public:
             if (pick(1, m_join_odds) == 1) {
                 JoinRequestFields request;
                 request.callsign = names[pick(0, 5)];
+                if (pick(0, 1) == 0) {
+                    request.callsign = drawn_name::respelled(request.callsign, m_random);
+                }
                 request.flags = pick(0, 7) == 0 ? JOIN_FLAG_AS_OBSERVER : 0;
                 port->send_raw(to, kest::testing::join_datagram(request));
             }
@@ -1135,7 +1143,7 @@ public:
             const std::size_t end = line.find(" has tried to join, accept y/n ?");
             if (line.compare(0, lead.size(), lead) == 0 && end != std::string::npos) {
                 m_asking = line.substr(lead.size(), end - lead.size());
-                const bool joiner = multi_same_callsign(m_asking.c_str(), "Joiner");
+                const bool joiner = drawn_name::look_alike(m_asking, "Joiner", unicode_text_mode);
                 m_steps_left = std::uniform_int_distribution<int>(0, joiner ? 16 : 28)(*m_random);
                 ++m_questions;
             }
@@ -1150,7 +1158,7 @@ public:
         if (!multi_join_restricted_pending() || m_steps_left-- > 0) {
             return;
         }
-        multi_join_answer_restricted(multi_same_callsign(m_asking.c_str(), "Joiner"), -1);
+        multi_join_answer_restricted(drawn_name::look_alike(m_asking, "Joiner", unicode_text_mode), -1);
     }
     int questions() const { return m_questions; }
 
@@ -1165,10 +1173,11 @@ private:
 // addresses: they joined before the joiner came and hear what the master
 // tells them. They copy every callsign they can read: now and then one
 // joins once more from a new port under the newest name it read and has
-// not had yet (or a name of its own), again while the game refuses it for
-// its state, for someone joining or for want of room; it opens that
-// connection at once when it is taken and leaves with it soon after, at
-// most Copies_each times. Now and then one leaves the game.
+// not had yet (or a name of its own), as it stands or spelled otherwise
+// (drawn_name::respelled), again while the game refuses it for its state,
+// for someone joining or for want of room; it opens that connection at once
+// when it is taken and leaves with it soon after, at most Copies_each
+// times. Now and then one leaves the game.
 constexpr int Copies_each = 2;
 class ConnectedStrangers
 {
@@ -1188,6 +1197,9 @@ public:
     bool heard(int i, const std::string& name) const { return m_members[i]->heard.find(name) != std::string::npos; }
     // The callsigns the further joins were taken under.
     const std::vector<std::string>& taken_names() const { return m_taken; }
+    // How many further joins under a name spelled otherwise than it was read
+    // were refused for a callsign another holds.
+    int respelled_refused() const { return m_respelled_refused; }
 
     // One step of each: what it sends now. connect opens a taken join's
     // connection.
@@ -1219,11 +1231,12 @@ public:
                 } else if (m->leave_at >= 0 && !m->second_connected) {
                     m->retire(); // its connection did not open
                 } else if (denial >= 0 || (m->second->id() < 0 && step - m->asked_at > 40)) {
+                    m_respelled_refused += denial == JOIN_DENY_JR_DUP && m->second_name != m->second_source ? 1 : 0;
                     // Refused for what it is (or never answered): the name
                     // is not tried again. Refused for the moment: it is.
                     if (denial != JOIN_DENY_JR_STATE && denial != JOIN_DENY_JR_INGAME_JOIN &&
                         denial != JOIN_DENY_JR_FULL) {
-                        m->done.insert(lower(m->second_name));
+                        m->done.insert(lower(m->second_source));
                     }
                     m->retire();
                 }
@@ -1234,9 +1247,10 @@ public:
                 }
                 if (!name.empty() && pick(1, 2) == 1) {
                     m->second = std::make_unique<PlayingPeer>(m->host);
-                    m->second_name = name;
+                    m->second_source = name;
+                    m->second_name = pick(0, 2) == 0 ? name : drawn_name::respelled(name, *m_random);
                     m->asked_at = step;
-                    m->second->send_join(to, name);
+                    m->second->send_join(to, m->second_name);
                 }
             }
             if (pick(1, 400) == 1 && !m->second_connected) {
@@ -1278,7 +1292,7 @@ private:
         void retire()
         {
             if (leave_at >= 0) {
-                done.insert(lower(second_name));
+                done.insert(lower(second_source));
             }
             second.reset();
             leave_at = -1;
@@ -1291,7 +1305,8 @@ private:
         std::map<std::string, int> read_at; // each callsign read, and the step it was last read
         std::set<std::string> done;         // the names it had, or was refused for good
         std::unique_ptr<PlayingPeer> second; // its further join
-        std::string second_name;
+        std::string second_source;           // the name it copied
+        std::string second_name;             // as it spelled it
         bool second_connected = false;
         int asked_at = 0;
         int leave_at = -1;
@@ -1300,7 +1315,24 @@ private:
     std::mt19937* m_random;
     std::vector<std::unique_ptr<Member>> m_members;
     std::vector<std::string> m_taken;
+    int m_respelled_refused = 0;
 };
+
+// No two connected participants' callsigns draw alike (drawn_name's
+// judgement), the host's and the server's among them.
+void expect_callsigns_apart()
+{
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& a = Net_players[i];
+        for (int j = i + 1; j < MAX_PLAYERS && MULTI_CONNECTED(a) && a.m_player != nullptr; ++j) {
+            const net_player_record& b = Net_players[j];
+            if (MULTI_CONNECTED(b) && b.m_player != nullptr) {
+                EXPECT_FALSE(drawn_name::look_alike(a.m_player->callsign, b.m_player->callsign, unicode_text_mode))
+                    << "records " << i << " and " << j << ": " << a.m_player->callsign << ", " << b.m_player->callsign;
+            }
+        }
+    }
+}
 
 // The bound on the joiner's wait, from its first try in a state that takes
 // joiners: each address of the strangers keeps the joiner out at most twice
@@ -1330,6 +1362,7 @@ constexpr int Ingame_join_ms = 10000;
 TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
 {
     constexpr int schedules = 60 * Game_kinds;
+    int respelled_refused = 0;
     const int refusing_states[] = {NG_STATE_BRIEFING, NG_STATE_PAUSED, NG_STATE_DEBRIEF, NG_STATE_MISSION_SYNC};
     for (int n = 0; n < schedules; ++n) {
         const auto kind = static_cast<GameKind>(n % Game_kinds);
@@ -1347,9 +1380,12 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
         const int refusing_state =
             refusing_states[std::uniform_int_distribution<int>(0, static_cast<int>(std::size(refusing_states)) - 1)(
                 choose)];
+        // Every other round of the game kinds in Unicode text mode.
+        unicode_text_mode = (n / Game_kinds) % 2 == 1;
         std::ostringstream what;
         what << "schedule " << n << " (seed " << seed << ", game kind " << static_cast<int>(kind) << ", " << addresses
-             << " addresses, " << members << " connected strangers";
+             << " addresses, " << members << " connected strangers"
+             << (unicode_text_mode ? ", Unicode text mode" : "");
         if (starts_refusing(kind)) {
             what << ", first in netgame state " << refusing_state;
         }
@@ -1436,6 +1472,7 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
             }
             host.step();
             strangers.drain();
+            expect_callsigns_apart();
         };
         int t = 0;
         int tries = 0;
@@ -1490,8 +1527,9 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
             EXPECT_FALSE(connected.heard(i, "joiner")) << "connected stranger " << i;
         }
         for (const std::string& name : connected.taken_names()) {
-            EXPECT_FALSE(multi_same_callsign(name.c_str(), "Joiner")) << "taken as " << name;
+            EXPECT_FALSE(drawn_name::look_alike(name, "Joiner", unicode_text_mode)) << "taken as " << name;
         }
+        respelled_refused += connected.respelled_refused();
 
         // It connects, and in a mission its join runs to its ship.
         ASSERT_TRUE(connect(joiner.peer()));
@@ -1541,6 +1579,9 @@ TEST_F(AnyGameStrangers, NoStrangerWithAFewAddressesKeepsAJoinerOut)
             return;
         }
     }
+    unicode_text_mode = false;
+    // The copies spelled otherwise reached the callsign check.
+    EXPECT_GE(respelled_refused, 20);
 }
 
 // ---- Packets for the other role ----

@@ -79,6 +79,8 @@ protected:
     std::vector<std::unique_ptr<FakePeer>> peers;
 };
 
+// The request names the participants the game has announced: a join still
+// waiting for its reliable connection is none of them.
 TEST_F(SquadWar, TheRequestHoldsBothSidesWithoutTheStandaloneServerOrObservers)
 {
     make_master(true);
@@ -88,6 +90,8 @@ TEST_F(SquadWar, TheRequestHoldsBothSidesWithoutTheStandaloneServerOrObservers)
     player(3, 0, 12);
     player(4, 0, 98, NETINFO_FLAG_OBSERVER);
     player(5, 2, 31); // every other team is side 1
+    player(10, 0, 97).reliable_waiting = true;
+    player(11, 1, 96).reliable_waiting = true;
     multi_sw_build_request("sw_01.mv2");
     const squad_war_request& r = Multi_sw_request;
     EXPECT_EQ(r.squad_count_0, 2);
@@ -98,7 +102,7 @@ TEST_F(SquadWar, TheRequestHoldsBothSidesWithoutTheStandaloneServerOrObservers)
     EXPECT_EQ(r.squad_plr_team_1[1], 31);
     EXPECT_STREQ(r.mission, "sw_01.mv2");
 
-    // A side of six keeps its first four.
+    // A side of six keeps its first four; the waiting joins take no place.
     for (int i = 6; i < 10; ++i) {
         player(i, 0, 100 + i);
     }

@@ -6,6 +6,7 @@
 //
 // Font size is the distance from the lowest descender to the highest ascender
 // of the font's vertical metrics, in user units.
+#include "graphics/paths/vecpath_decode.h"
 #include "graphics/paths/vecpath_local.h"
 
 #include <algorithm>
@@ -17,25 +18,6 @@
 
 namespace vecpath {
 
-namespace {
-
-// Pixel sizes are kept in tenths of a pixel; 15 bits each in the glyph key.
-constexpr int Text_max_quantised_size = 32767;
-
-int text_quantise_size(float pixels)
-{
-    const long q = std::lround(pixels * 10.0f);
-    return static_cast<int>(std::clamp<long>(q, 1, Text_max_quantised_size));
-}
-
-std::uint64_t text_glyph_key(int font, unsigned int codepoint, int qx, int qy)
-{
-    return (static_cast<std::uint64_t>(font) << 51) | (static_cast<std::uint64_t>(codepoint & 0x1fffff) << 30) |
-           (static_cast<std::uint64_t>(qx) << 15) | static_cast<std::uint64_t>(qy);
-}
-
-// One code point from UTF-8; a byte that starts no valid sequence stands for
-// itself (Latin-1), so no input stalls or skips text.
 unsigned int text_next_codepoint(const char*& p, const char* end)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(p);
@@ -77,6 +59,23 @@ unsigned int text_next_codepoint(const char*& p, const char* end)
     }
     p += extra + 1;
     return cp;
+}
+
+namespace {
+
+// Pixel sizes are kept in tenths of a pixel; 15 bits each in the glyph key.
+constexpr int Text_max_quantised_size = 32767;
+
+int text_quantise_size(float pixels)
+{
+    const long q = std::lround(pixels * 10.0f);
+    return static_cast<int>(std::clamp<long>(q, 1, Text_max_quantised_size));
+}
+
+std::uint64_t text_glyph_key(int font, unsigned int codepoint, int qx, int qy)
+{
+    return (static_cast<std::uint64_t>(font) << 51) | (static_cast<std::uint64_t>(codepoint & 0x1fffff) << 30) |
+           (static_cast<std::uint64_t>(qx) << 15) | static_cast<std::uint64_t>(qy);
 }
 
 struct TextLayout {

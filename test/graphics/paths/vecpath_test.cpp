@@ -4,8 +4,10 @@
 #include "vecpath_recorder.h"
 
 #include "graphics/paths/vecpath.h"
+#include "graphics/paths/vecpath_decode.h"
 
 #include <gtest/gtest.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -519,6 +522,91 @@ TEST_F(TextFixture, AFullAtlasGrowsAndTheOldImageGoesAtFrameEnd)
     ctx->endFrame();
     EXPECT_EQ(rec.images.size(), 1u);
     EXPECT_EQ(rec.images.begin()->first, atlas);
+}
+
+// The code points the renderer reads from bytes.
+std::vector<unsigned int> decoded(const std::string& bytes)
+{
+    std::vector<unsigned int> out;
+    const char* end = bytes.data() + bytes.size();
+    for (const char* p = bytes.data(); p < end;) {
+        out.push_back(vecpath::text_next_codepoint(p, end));
+    }
+    return out;
+}
+
+// The shortest UTF-8 form of a code point, as utfcpp writes it.
+std::string utf8_of(unsigned int cp)
+{
+    std::string out;
+    utf8::unchecked::append(cp, std::back_inserter(out));
+    return out;
+}
+
+// Text is UTF-8, and a byte that starts no well-formed sequence (a lone
+// continuation byte, a cut or overlong sequence, an encoded surrogate, a
+// value past U+10FFFF) is its Latin-1 character, the bytes after it read
+// afresh: nothing stalls, nothing is skipped.
+TEST(VecpathText, ReadsUtf8AndAByteOfNoSequenceAsItsLatin1Character)
+{
+    const struct {
+        const char* bytes;
+        std::vector<unsigned int> read;
+    } cases[] = {
+        {"Ace", {'A', 'c', 'e'}},
+        {"Jos\xc3\xa9", {'J', 'o', 's', 0xE9}},
+        {"Jos\xe9", {'J', 'o', 's', 0xE9}},
+        {"\xe2\x80\x8b", {0x200B}},
+        {"\xf3\xa0\x84\x80", {0xE0100}},
+        {"\xf4\x8f\xbf\xbf", {0x10FFFF}},
+        {"\x80\xbf", {0x80, 0xBF}},
+        {"\xc3", {0xC3}},
+        {"\xe2\x80", {0xE2, 0x80}},
+        {"\xc3x", {0xC3, 'x'}},
+        {"\xc0\xaf", {0xC0, 0xAF}},
+        {"\xe0\x80\xaf", {0xE0, 0x80, 0xAF}},
+        {"\xed\xa0\x80", {0xED, 0xA0, 0x80}},
+        {"\xf4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}},
+        {"\xf8\x88\x80\x80\x80", {0xF8, 0x88, 0x80, 0x80, 0x80}},
+        {"\xe9\x80\x80", {0x9000}}, // Latin-1 "é" and two C1 controls read as one sequence
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(decoded(c.bytes), c.read);
+    }
+
+    // Random bytes: each read takes one byte for itself, or a well-formed
+    // sequence whose value encodes back to exactly the bytes it took.
+    std::mt19937 random(17);
+    for (int n = 0; n < 2000; ++n) {
+        std::string bytes;
+        for (int i = std::uniform_int_distribution<int>(1, 12)(random); i > 0; --i) {
+            bytes += static_cast<char>(std::uniform_int_distribution<int>(0x70, 0xFF)(random));
+        }
+        const char* end = bytes.data() + bytes.size();
+        for (const char* p = bytes.data(); p < end;) {
+            const char* at = p;
+            const unsigned int cp = vecpath::text_next_codepoint(p, end);
+            ASSERT_GT(p, at);
+            ASSERT_LE(p, end);
+            const std::string took(at, p);
+            if (took.size() == 1) {
+                EXPECT_EQ(cp, static_cast<unsigned char>(*at));
+                // No code point's UTF-8 form starts here.
+                for (std::size_t length = 2; length <= 4 && at + length <= end; ++length) {
+                    unsigned int value = static_cast<unsigned char>(*at) & (0x7F >> length);
+                    for (std::size_t i = 1; i < length; ++i) {
+                        value = (value << 6) | (static_cast<unsigned char>(at[i]) & 0x3F);
+                    }
+                    const bool scalar = value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+                    EXPECT_FALSE(scalar && utf8_of(value) == std::string(at, at + length)) << "length " << length;
+                }
+            } else {
+                EXPECT_FALSE(cp >= 0xD800 && cp <= 0xDFFF);
+                EXPECT_EQ(utf8_of(cp), took);
+            }
+        }
+    }
 }
 
 } // namespace
