@@ -10,6 +10,7 @@
 #pragma once
 
 #include "qrtui/Event.h"
+#include "qrtui/LayoutLimits.h"
 #include "qrtui/StyleLimits.h"
 #include "qrtui/core.h"
 
@@ -28,6 +29,10 @@ namespace elements {
 class CustomElement;
 }
 class InlineEventHandler;
+
+// The litehtml context every document is made with: the interface's master
+// style sheet.
+litehtml::context& html_context();
 
 class Document final : public litehtml::document_container {
 public:
@@ -120,8 +125,18 @@ public:
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
+    // What the document's style sheets took and may take.
+    const StyleLimits& GetStyleLimits() const { return m_style_limits; }
+
+    // What the document's layout and drawing take and may take.
+    LayoutLimits::Work GetLayoutWork() const;
+
     // Script blocks met while parsing, in document order.
-    void AddScript(std::string code, std::string source);
+    void AddScript(std::string code, std::string source, std::weak_ptr<litehtml::element> element);
+    // Holds the styled tree that the html element heads (the document's, or
+    // that of markup set into an element) to the layout bounds, once for
+    // each text litehtml is given.
+    void BoundLayout(const litehtml::element::ptr& html);
 
     // Called with every text handed to litehtml: the markup, and the depth,
     // elements, text elements and depths of the elements of the document it
@@ -146,6 +161,8 @@ private:
     struct Script {
         std::string code;
         std::string source;
+        // Not run when the element was left out.
+        std::weak_ptr<litehtml::element> element;
     };
 
     // Hands every element of the subtree to the plug-ins and binds its
@@ -156,6 +173,7 @@ private:
     void RunScripts();
     void NotifyAttributeChange(litehtml::element* element, const std::string& name);
     void ApplyClip();
+
     // The most tables nested in the subtree, counting those above it.
     static int TableNesting(const litehtml::element::ptr& root);
 
@@ -172,8 +190,12 @@ private:
     std::vector<Script> m_scripts;
     std::vector<std::unique_ptr<InlineEventHandler>> m_retired_handlers;
     std::vector<litehtml::position> m_clips;
+
     // What the document's style sheets may still take.
     StyleLimits m_style_limits;
+    // A text was handed to litehtml whose tree is not yet held to the
+    // layout bounds.
+    bool m_layout_unbounded = false;
 };
 
 } // namespace qrtui

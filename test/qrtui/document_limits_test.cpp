@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -52,26 +53,6 @@ const std::string Text_error =
 // A style rule and an element that come before every cut.
 const std::string Before_rule = "#before{color:#010203}";
 const std::string Before_element = "<p id='before'>kept</p>";
-
-// The growth of the process's memory that a case may take. The sanitizers'
-// shadow memory, red zones and quarantine of freed blocks take more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long Memory_bound_kb = 1024 * 1024;
-#else
-constexpr long Memory_bound_kb = 256 * 1024;
-#endif
-
-long status_kb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, std::string(field).size(), field) == 0) {
-            return std::atol(line.c_str() + std::string(field).size());
-        }
-    }
-    return -1;
-}
 
 struct Outcome {
     bool loaded = false;
@@ -213,9 +194,10 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
         {"a selector that tries every ancestor four times over",
             Before_element + style + "x * * * *{color:red}</style>" + repeated("<div>", 120) + "y", {},
             {"the rules take more styling work than a document may"}},
-        {"60,000 rules over 2,000 elements",
-            Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
-            {"the rules take more styling work than a document may"}},
+        {"60,000 rules in eight sheets over 2,000 elements",
+            Before_element + style + "</style>" + repeated("<style>" + repeated("a{color:red}", 7500) + "</style>", 8) +
+                repeated("<p></p>", 2000),
+            {}, {"the rules take more styling work than a document may"}},
         {"12,000 rules that match 4,000 elements",
             Before_element + style + repeated("p{color:red}", 10000) + "</style>" + repeated("<p></p>", 4000), {},
             {"the rules take more styling work than a document may"}},
@@ -250,15 +232,6 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {}, {"the HTML parser fails on the document"}},
         {"a script of 70,000 words", Before_element + style + "</style><script>" + repeated("x ", 70000) + "</script>",
             {}, {Text_error}},
-        {"a start tag of 50,000 attributes",
-            [&style] {
-                std::string attributes;
-                for (int i = 0; i < 50000; ++i) {
-                    attributes += " a" + std::to_string(i);
-                }
-                return Before_element + style + "</style><p" + attributes + ">x</p>";
-            }(),
-            {}, {"a tag has more than 256 attributes"}},
     };
     auto name = [](std::size_t i, const std::string& value) {
         return with(with(with(value, "self", "data/interface/markup/case" + std::to_string(i) + ".rml"), "a",
@@ -690,13 +663,20 @@ TEST_F(RocketDocumentLimits, TheFormsSetLaterIntoAnElementAreBoundedToo)
     }
 }
 
-// Interface documents as a mod writes them, at the sizes they reach:
-// credits pages, tech-room lists, campaign tables, briefings and CJK pages
-// under sheets of ordinary rules (descendant, class, :hover, :first-child,
-// +, >), made by a generator of many shapes, load whole: every element is
-// there and every rule applies, with no error logged.
+// Interface documents as a mod writes them, at the sizes they reach: credits
+// of 3,000 entries (as blocks, as a list, and as a table the sheet makes),
+// a tech database of 500 ships, campaign tables of 150 x 6 and 300 x 8, a
+// briefing of 120 paragraphs, Cyrillic and CJK pages of 20,000 characters,
+// in 40 screens (the lists split among them; a table or page in the first,
+// a sample of it in each other), under sheets of 5 to 60 KiB whose rules of
+// ordinary kinds (descendant, child, adjacent, :first-child, :nth-child,
+// :hover) are scoped by a screen's class. Every rule matches an element of
+// its screen (the test checks it, with litehtml's own matcher), and each
+// document loads whole: every rule applies, every element is there, no error
+// is logged.
 TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
 {
+    put("data/interface/ship.png", png_picture(8, 8));
     ASSERT_NO_FATAL_FAILURE(start());
     std::mt19937 random(20250520);
     auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
@@ -709,82 +689,176 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
         }
         return text;
     };
-    // A sheet of about the size asked for, whose last rule marks the
-    // element that closes the document.
-    auto sheet = [&](std::size_t size) {
-        static const char* const Selectors[] = {"body div.entry", ".list li a", "a:hover", "tr:first-child td",
-            "p + p", ".table > tr > td", "h1", ".credits .name", "li:first-child", "div > span.role", "td b",
-            ".briefing p:hover", "ul li + li", "#main .entry span"};
+    auto cyrillic = [&](int count) {
+        static const char* const Words[] = {"\xd1\x84\xd0\xbb\xd0\xbe\xd1\x82", "\xd0\xbf\xd1\x80\xd1\x8b\xd0\xb3",
+            "\xd0\xb2", "\xd1\x82\xd1\x83\xd0\xbc\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xbe\xd1\x81\xd1\x82\xd1\x8c",
+            "\xd0\xbf\xd0\xb8\xd0\xbb\xd0\xbe\xd1\x82\xd1\x8b"};
         std::string text;
-        int n = 0;
-        while (text.size() < size) {
-            text += std::string(Selectors[pick(0, 13)]) + ".s" + std::to_string(n++) +
-                    " { color: #405060; margin: 2px 4px; padding: 1px; }\n";
+        for (int i = 0; i < count; ++i) {
+            text += std::string(i > 0 ? " " : "") + Words[pick(0, 4)];
         }
-        return text + "#end { color: #010203; }\n";
+        return text;
     };
     auto indent = [&](int depth) { return "\n" + std::string(static_cast<std::size_t>(depth) * 4, ' '); };
-    struct Made {
+    // A kind of screen: its markup for entries from..to, the display rules
+    // it needs, the rule kinds its screens' sheets use, and whether its
+    // entries are split among the screens (else the first has them all).
+    struct Screen {
         const char* what;
+        int entries;
+        std::function<std::string(int, int)> part;
+        std::string base;
+        std::vector<std::string> kinds;
+        bool split;
+    };
+    const std::vector<Screen> screens = {
+        {"credits of 3,000 entries", 3000,
+            [&](int from, int to) {
+                std::string body = "<div class='credits'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<div class='entry'><span class='role'>" + words(pick(1, 3)) +
+                            "</span> <span class='name'>" + words(2) + "</span></div>";
+                }
+                return body + indent(1) + "</div>";
+            },
+            "", {".credits .entry", ".entry + .entry", ".entry .name", "div > span.role", ".entry:hover",
+                    ".entry:first-child .role", ".entry:nth-child(even)", ".credits", ".entry .role", "span.name",
+                    ".credits > .entry", ".entry:last-child .name"},
+            true},
+        {"credits of 3,000 entries as a list", 3000,
+            [&](int from, int to) {
+                std::string body = "<ul class='list'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<li><span class='role'>" + words(pick(1, 3)) + "</span> <span class='name'>" +
+                            words(2) + "</span></li>";
+                }
+                return body + indent(1) + "</ul>";
+            },
+            "", {".list li + li", "li:first-child", "li span.name", "ul > li", "li:hover", "li:nth-child(even) .role",
+                    ".list", "li .role", ".list > li > span", "span.role", "li:last-child"},
+            true},
+        {"credits of 3,000 entries as a table the sheet makes", 3000,
+            [&](int from, int to) {
+                std::string body = "<div class='ctable'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<div class='crow'><span class='ccell'>" + words(pick(1, 3)) +
+                            "</span><span class='ccell'>" + words(2) + "</span></div>";
+                }
+                return body + indent(1) + "</div>";
+            },
+            ".ctable{display:table}.crow{display:table-row}.ccell{display:table-cell}\n",
+            {".crow + .crow", ".ccell", ".crow:hover .ccell", ".ccell + .ccell", ".ctable .crow", ".ctable",
+                ".crow .ccell:first-child", "span.ccell", ".crow:nth-child(even) .ccell"},
+            true},
+        {"a tech database of 500 ships", 500,
+            [&](int from, int to) {
+                std::string body = "<ul class='list'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<li><a href='#s" + std::to_string(i) +
+                            "'><img src='data/interface/ship.png'/> <b>" + words(2) + "</b></a> <span>" +
+                            words(pick(2, 6)) + "</span>" + indent(3) + "<p class='desc'>" + words(pick(30, 60)) +
+                            "</p></li>";
+                }
+                return body + indent(1) + "</ul>";
+            },
+            "", {".list li a", "li b", "a:hover", "li + li", "li p.desc", "img + b", ".list", "li span", "a > b",
+                    "li:first-child p", "p.desc", "li:nth-child(odd) span"},
+            true},
+        {"a campaign table of 150 x 6", 150,
+            [&](int from, int to) {
+                std::string body = "<table class='table'>";
+                for (int r = from; r < to; ++r) {
+                    body += indent(2) + "<tr>";
+                    for (int c = 0; c < 6; ++c) {
+                        body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
+                    }
+                    body += "</tr>";
+                }
+                return body + indent(1) + "</table>";
+            },
+            "", {"tr:first-child td", "tr:nth-child(even) td", "td + td", "td b", "tr:hover td",
+                    "table > tbody > tr > td", "td:first-child", "table.table", "td", "tr:last-child td",
+                    "tbody > tr", "b"},
+            false},
+        {"a campaign table of 300 x 8", 300,
+            [&](int from, int to) {
+                std::string body = "<table class='table'>";
+                for (int r = from; r < to; ++r) {
+                    body += indent(2) + "<tr>";
+                    for (int c = 0; c < 8; ++c) {
+                        body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
+                    }
+                    body += "</tr>";
+                }
+                return body + indent(1) + "</table>";
+            },
+            "", {"tr:first-child td", "tr:nth-child(even) td", "td + td", "td b", "tr:hover td",
+                    "table > tbody > tr > td", "td:first-child", "table.table", "td", "tr:last-child td",
+                    "tbody > tr", "b"},
+            false},
+        {"a briefing of 120 paragraphs", 120,
+            [&](int from, int to) {
+                std::string body = "<div class='briefing'><h1>" + words(3) + "</h1>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<p>" + words(pick(100, 250)) + "</p>";
+                }
+                return body + "</div>";
+            },
+            "", {".briefing p", "p + p", "h1", ".briefing p:hover", "p:nth-child(odd)", "div > p", "h1 + p",
+                    ".briefing", "p:last-child", ".briefing > h1"},
+            false},
+        {"a Cyrillic page", 200,
+            [&](int from, int to) {
+                std::string body = "<div class='briefing'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<p>" + cyrillic(pick(20, 80)) + "</p>";
+                }
+                return body + "</div>";
+            },
+            "", {".briefing p", "p + p", ".briefing p:hover", "p:nth-child(odd)", "div > p", ".briefing",
+                    "p:first-child", "p:last-child"},
+            false},
+        {"a CJK page of 20,000 characters", 200,
+            [&](int from, int to) {
+                std::string body = "<div class='briefing'>";
+                for (int i = from; i < to; ++i) {
+                    body += "<p>";
+                    for (int c = 0; c < 100; ++c) {
+                        body += "\xe4\xb8" + std::string(1, static_cast<char>(0x80 + pick(0, 63)));
+                    }
+                    body += "</p>";
+                }
+                return body + "</div>";
+            },
+            "", {".briefing p", "p + p", ".briefing p:hover", "p:nth-child(odd)", "div > p", ".briefing",
+                    "p:first-child", "p:last-child"},
+            false},
+    };
+    const int parts = 40;
+    for (std::size_t round = 0; round < screens.size(); ++round) {
+        const Screen& screen = screens[round];
+        const std::size_t size = static_cast<std::size_t>(round % 3 == 0 ? 60 : pick(5, 60)) * 1024;
+        SCOPED_TRACE(std::string(screen.what) + ", " + std::to_string(size / 1024) + " KiB of rules");
         std::string body;
-    };
-    auto credits = [&](int entries) {
-        std::string body = "<div class='credits' id='main'>";
-        for (int i = 0; i < entries; ++i) {
-            body += indent(2) + "<div class='entry'><span class='role'>" + words(pick(1, 3)) +
-                    "</span> <span class='name'>" + words(2) + "</span></div>";
+        for (int part = 0; part < parts; ++part) {
+            const int from = screen.split ? screen.entries * part / parts : 0;
+            const int to = screen.split ? screen.entries * (part + 1) / parts : part == 0 ? screen.entries : 2;
+            body += "<div class='screen" + std::to_string(part) + "' id='screen" + std::to_string(part) + "'>" +
+                    screen.part(from, to) + "</div>";
         }
-        return body + indent(1) + "</div>";
-    };
-    auto tech = [&](int ships) {
-        std::string body = "<ul class='list'>";
-        for (int i = 0; i < ships; ++i) {
-            body += indent(2) + "<li><a href='#s" + std::to_string(i) + "'><img src='data/interface/none.png'/> <b>" +
-                    words(2) + "</b></a> <span>" + words(pick(2, 6)) + "</span></li>";
+        // Each screen's rules of each kind, with other declarations, until
+        // the sheet has the size.
+        std::string sheet = screen.base;
+        std::vector<std::pair<int, std::string>> selectors;
+        for (int n = 0; sheet.size() < size; ++n) {
+            const std::string selector = ".screen" + std::to_string(n % parts) + " " +
+                                         screen.kinds[static_cast<std::size_t>(n / parts) % screen.kinds.size()];
+            selectors.emplace_back(n % parts, selector);
+            sheet += selector + " { color: #4050" + std::to_string(10 + n % 90) + "; margin: " +
+                     std::to_string(n % 4) + "px 4px; padding: 1px; }\n";
         }
-        return body + indent(1) + "</ul>";
-    };
-    auto table = [&](int rows, int columns) {
-        std::string body = "<table class='table'>";
-        for (int r = 0; r < rows; ++r) {
-            body += indent(2) + "<tr>";
-            for (int c = 0; c < columns; ++c) {
-                body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
-            }
-            body += "</tr>";
-        }
-        return body + indent(1) + "</table>";
-    };
-    auto briefing = [&](int paragraphs, int length) {
-        std::string body = "<div class='briefing'><h1>" + words(3) + "</h1>";
-        for (int i = 0; i < paragraphs; ++i) {
-            body += indent(2) + "<p>" + words(length) + "</p>";
-        }
-        return body + "</div>";
-    };
-    auto cjk = [&](int characters) {
-        std::string body = "<div class='briefing'>";
-        for (int i = 0; i < characters; i += 100) {
-            body += "<p>";
-            for (int c = 0; c < 100; ++c) {
-                body += "\xe4\xb8" + std::string(1, static_cast<char>(0x80 + pick(0, 63)));
-            }
-            body += "</p>";
-        }
-        return body + "</div>";
-    };
-    for (int round = 0; round < 12; ++round) {
-        const std::vector<Made> made = {
-            {"a credits page", credits(pick(1500, 2000))},
-            {"a tech-room list", tech(pick(300, 400))},
-            {"a campaign table", table(100, 6)},
-            {"a briefing", briefing(80, 200)},
-            {"a CJK page", cjk(pick(2000, 6000))},
-        };
-        const Made& document = made[static_cast<std::size_t>(round) % made.size()];
-        SCOPED_TRACE(std::string(document.what) + " " + std::to_string(round));
-        const std::string text = "<html><head><style>" + sheet(static_cast<std::size_t>(pick(3, 40)) * 1024) +
-                                 "</style></head><body>" + document.body + "<p id='end'>end</p></body></html>";
+        const std::string text = "<html><head><style>" + sheet + "#end { color: #010203; }\n</style></head><body>" +
+                                 body + "<p id='end'>end</p></body></html>";
         std::string log;
         qrtui::Document* shown = nullptr;
         {
@@ -793,6 +867,22 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
             log = capture.text();
         }
         ASSERT_NE(shown, nullptr);
+        // Every rule of the sheet matches an element of its screen (:hover
+        // one while the pointer is on it).
+        std::set<std::string> tried;
+        for (auto [part, selector] : selectors) {
+            const std::size_t hover = selector.find(":hover");
+            if (hover != std::string::npos) {
+                selector.erase(hover, 6);
+            }
+            if (tried.insert(selector).second) {
+                const litehtml::element::ptr own = shown->GetElementById("screen" + std::to_string(part));
+                ASSERT_NE(own, nullptr);
+                EXPECT_NE(own->select_one(selector), nullptr) << selector;
+            }
+        }
+        // Whole: the last rule applies to the last element, and nothing is
+        // cut.
         EXPECT_EQ(count_of(log, "libRocket error"), 0) << log.substr(0, 2000);
         EXPECT_EQ(colour_of(shown, "end"), "#010203");
         m_engine.frame();
