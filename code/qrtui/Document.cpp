@@ -682,6 +682,7 @@ void Document::Render()
         m_laid_out_width = size.x;
     }
     const litehtml::position clip(0, 0, size.x, size.y);
+    m_frame_tiles = 0;
     m_doc->draw(0, 0, 0, &clip);
     if (!m_clips.empty()) {
         m_clips.clear();

@@ -28,6 +28,7 @@ namespace qrtui {
 namespace elements {
 class CustomElement;
 }
+struct TextureResource;
 class InlineEventHandler;
 
 // The litehtml context every document is made with: the interface's master
@@ -39,6 +40,10 @@ public:
     // Tables (and boxes shown as tables) nest at most this deep: litehtml lays
     // each level out twice, so the cost doubles with every level.
     static constexpr int Max_table_nesting = 8;
+    // The repeated backgrounds of a frame draw at most this many tiles
+    // together: a picture whose tiles do not fit in what the frame has left
+    // is left out of that frame (the first time logged once a document).
+    static constexpr long Max_frame_tiles = 16384;
 
     // source_url may be empty (a document made from memory).
     Document(Context* context, std::string source_url);
@@ -125,6 +130,10 @@ public:
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
+    // Reports a picture of the document that could not be loaded: the first
+    // with a warning, the others in the log.
+    void NoteMissingPicture(const TextureResource& texture);
+
     // What the document's style sheets took and may take.
     const StyleLimits& GetStyleLimits() const { return m_style_limits; }
 
@@ -173,7 +182,8 @@ private:
     void RunScripts();
     void NotifyAttributeChange(litehtml::element* element, const std::string& name);
     void ApplyClip();
-
+    // The picture of the source; a missing one is reported.
+    std::shared_ptr<TextureResource> Picture(const std::string& src);
     // The most tables nested in the subtree, counting those above it.
     static int TableNesting(const litehtml::element::ptr& root);
 
@@ -190,7 +200,9 @@ private:
     std::vector<Script> m_scripts;
     std::vector<std::unique_ptr<InlineEventHandler>> m_retired_handlers;
     std::vector<litehtml::position> m_clips;
-
+    std::set<std::string> m_missing_pictures;
+    long m_frame_tiles = 0;
+    bool m_tiles_reported = false;
     // What the document's style sheets may still take.
     StyleLimits m_style_limits;
     // A text was handed to litehtml whose tree is not yet held to the

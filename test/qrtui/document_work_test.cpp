@@ -3,10 +3,12 @@
 // selector it tests, each sibling it passes over), and a small document that
 // attacks one of litehtml's multiplying paths (words of content, nested
 // shrink-to-fit boxes and tables, many floats, sibling-counting rules, wide
-// sheet-made tables, many z-indexes, long ordered lists) costs about what
-// its control costs (the same markup with the rule that multiplies the work
-// made plain), with one error where it is cut and in bounded memory; what
-// the layout bounds leave out is whole elements and what follows them.
+// sheet-made tables, many z-indexes, long ordered lists, tiled pictures)
+// costs about what its control costs (the same markup with the rule that
+// multiplies the work made plain), with one error where it is cut and in
+// bounded memory; what the layout bounds leave out is whole elements and
+// what follows them; the pictures of a frame share its tiles, and a
+// document's missing pictures warn once.
 #include "litehtml_work.h"
 #include "qrtui_fixture.h"
 
@@ -373,6 +375,15 @@ std::vector<Attack> attacks()
                 return std::make_pair(page("", body), page("", plain));
             },
             {"drawing the document's elements takes more work a frame than a document may"}},
+        {"boxes stacked in one place, each tiled with a one-pixel picture",
+            [](const Pick& pick) {
+                const int boxes = pick(50, 150);
+                const std::string box = "<div style='position:absolute;left:0;top:0;width:1000px;height:700px;";
+                return std::make_pair(
+                    page("", repeated(box + "background-image:url(data/interface/dot.png)'></div>", boxes)),
+                    page("", repeated(box + "background-color:#123456'></div>", boxes)));
+            },
+            {"the backgrounds of a frame take more than"}},
         {"an ordered list of many items",
             [](const Pick& pick) {
                 const std::string items = repeated("<li>x</li>", pick(14500, 16000));
@@ -384,6 +395,7 @@ std::vector<Attack> attacks()
 
 TEST_F(RocketDocumentWork, SmallDocumentsTakeAboutTheWorkOfWhatTheyHold)
 {
+    put("data/interface/dot.png", png_picture(1, 1));
     ASSERT_NO_FATAL_FAILURE(start());
     std::mt19937 random(20260101);
     const std::function<int(int, int)> pick = [&random](int from, int to) {
@@ -484,6 +496,71 @@ TEST_F(RocketDocumentWork, TheLayoutBoundsLeaveOutWhatFollowsTheElementThatPasse
             EXPECT_NE(count_of(log, "the markup for"), 0) << log;
         }
         m_engine.context().UnloadDocument(document);
+    }
+}
+
+// ---- Drawing ----
+
+// The repeated backgrounds of a frame share its tiles: each picture is tiled
+// whole within what the frame has left, over what is seen of its box, or
+// left out of the frame; the first time is logged once a document.
+TEST_F(RocketDocumentWork, TiledPicturesShareTheTilesOfAFrame)
+{
+    put("data/interface/tile.png", png_picture(8, 8));
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto box = [](const std::string& place, int w, int h) {
+        return "<div style='position:absolute;" + place + ";width:" + std::to_string(w) +
+               "px;height:" + std::to_string(h) + "px;background-image:url(data/interface/tile.png)'></div>";
+    };
+    // 32 x 32 tiles, 125 x 88, 125 x 88 more (past what is left), 8 x 8, and
+    // a box below the screen.
+    const std::string text = "<html><body style='margin:0'>" + box("left:0;top:0", 256, 256) +
+                             box("left:0;top:0", 1000, 700) + box("left:0;top:0", 1000, 700) +
+                             box("left:0;top:0", 64, 64) + box("left:0;top:2000px", 1000, 700) + "</body></html>";
+    std::string log;
+    {
+        kest::testing::LogCapture capture;
+        qrtui::Document* document = m_engine.show_text(text);
+        ASSERT_NE(document, nullptr);
+        for (int frame = 0; frame < 3; ++frame) {
+            m_engine.recorder().clear();
+            m_engine.frame();
+            EXPECT_EQ(m_engine.recorder().calls_of("op_render_rocket_primitives").size(),
+                static_cast<std::size_t>(32 * 32 + 125 * 88 + 8 * 8))
+                << frame;
+        }
+        log = capture.text();
+    }
+    EXPECT_EQ(count_of(log, "the backgrounds of a frame take more than 16384 tiles"), 1) << log;
+    EXPECT_EQ(count_of(log, "libRocket error"), 1) << log;
+}
+
+// A document's missing pictures show one warning, the first; the others are
+// logged. Another document warns of its own first again.
+TEST_F(RocketDocumentWork, MissingPicturesWarnOnceADocument)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string text = "<html><body><img src='data/interface/gone1.png'/>"
+                             "<div style='width:20px;height:20px;background-image:url(data/interface/gone2.png)'></div>"
+                             "<ul style='list-style-image:url(data/interface/gone3.png)'><li>x</li></ul>"
+                             "<anim src='data/interface/gone4.png'></anim><img src='data/interface/gone1.png'/>"
+                             "</body></html>";
+    for (int document = 0; document < 2; ++document) {
+        std::string log;
+        {
+            kest::testing::LogCapture capture;
+            qrtui::Document* shown = m_engine.show_text(text);
+            ASSERT_NE(shown, nullptr);
+            m_engine.frame();
+            m_engine.frame();
+            m_engine.context().UnloadDocument(shown);
+            log = capture.text();
+        }
+        EXPECT_EQ(count_of(log, "libRocket warning: Failed to load texture"), 1) << log;
+        for (const char* picture : {"gone1.png", "gone2.png", "gone3.png", "gone4.png"}) {
+            EXPECT_EQ(count_of(log, std::string("Failed to load texture from data/interface/") + picture), 1)
+                << picture << "\n" << log;
+        }
     }
 }
 
