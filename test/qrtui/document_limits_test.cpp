@@ -232,6 +232,18 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {}, {"the HTML parser fails on the document"}},
         {"a script of 70,000 words", Before_element + style + "</style><script>" + repeated("x ", 70000) + "</script>",
             {}, {Text_error}},
+        {"120,000 stray end tags under 120 open elements",
+            Before_element + style + "</style>" + repeated("<div>", 120) + repeated("</x>", 120000), {},
+            {"the HTML parser takes more than 64 MiB to read the document"}},
+        {"a start tag of 50,000 attributes",
+            [&style] {
+                std::string attributes;
+                for (int i = 0; i < 50000; ++i) {
+                    attributes += " a" + std::to_string(i);
+                }
+                return Before_element + style + "</style><p" + attributes + ">x</p>";
+            }(),
+            {}, {"a tag has more than 256 attributes"}},
     };
     auto name = [](std::size_t i, const std::string& value) {
         return with(with(with(value, "self", "data/interface/markup/case" + std::to_string(i) + ".rml"), "a",
