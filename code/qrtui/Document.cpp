@@ -171,6 +171,7 @@ Document::~Document()
 bool Document::Load(const std::string& text)
 {
     m_style_limits = StyleLimits();
+    m_held_elements = 0.0;
     DocumentParser parser(m_source_url, &m_style_limits);
     const std::string prepared = parser.Parse(text);
     if (Markup_observer != nullptr) {
@@ -460,7 +461,7 @@ void Document::BoundLayout(const litehtml::element::ptr& html)
         root = root->parent();
     }
     std::string why;
-    if (LayoutLimits::Bound(root, html.get(), why)) {
+    if (LayoutLimits::Bound(root, html.get(), m_held_elements, why)) {
         if (html->parent()) {
             core::Log(core::LT_ERROR, "%s: the markup for '%s': %s; what follows is left out", m_source_url.c_str(),
                 element_address(html->parent().get()).c_str(), why.c_str());
@@ -472,7 +473,7 @@ void Document::BoundLayout(const litehtml::element::ptr& html)
 
 LayoutLimits::Work Document::GetLayoutWork() const
 {
-    return m_doc ? LayoutLimits::Measure(m_doc->root()) : LayoutLimits::Work();
+    return m_doc ? LayoutLimits::Measure(m_doc->root(), m_held_elements) : LayoutLimits::Work();
 }
 
 void Document::RunScripts()
@@ -677,6 +678,17 @@ void Document::Render()
     }
     const core::Vector2i& size = m_context->GetDimensions();
     if (m_layout_dirty || m_laid_out_width != size.x) {
+        // What changed since (a hover restyles the elements) is held to the
+        // layout bounds again; the grids are made again of what is left.
+        std::string why;
+        std::vector<litehtml::element::ptr> left_out;
+        if (LayoutLimits::Bound(m_doc->root(), m_doc->root().get(), m_held_elements, why, &left_out)) {
+            core::Log(core::LT_ERROR, "%s: %s; what follows is left out", m_source_url.c_str(), why.c_str());
+            for (const litehtml::element::ptr& element : left_out) {
+                ForgetElements(element);
+            }
+            m_doc->root()->init();
+        }
         m_doc->render(size.x);
         m_layout_dirty = false;
         m_laid_out_width = size.x;

@@ -208,6 +208,9 @@ private:
     // A text was handed to litehtml whose tree is not yet held to the
     // layout bounds.
     bool m_layout_unbounded = false;
+    // The most elements the styled tree has held, for what its layout may
+    // take.
+    double m_held_elements = 0.0;
 };
 
 } // namespace qrtui

@@ -110,7 +110,7 @@ std::unordered_map<const litehtml::element*, double> grid_places(const litehtml:
 // each element.
 class Walk {
 public:
-    explicit Walk(const litehtml::element::ptr& root) : m_root(root), m_places(grid_places(root))
+    Walk(const litehtml::element::ptr& root, double& held) : m_root(root), m_places(grid_places(root))
     {
         // The elements the document holds decide what it may take.
         std::vector<litehtml::element::ptr> pending {root};
@@ -122,6 +122,8 @@ public:
                 pending.push_back(element->get_child(static_cast<int>(i)));
             }
         }
+        m_work.elements = std::max(m_work.elements, held);
+        held = m_work.elements;
         m_work.layout_budget = std::min(LayoutLimits::Max_layout_work,
             LayoutLimits::Layout_floor + LayoutLimits::Layout_factor * m_work.elements * Render_work);
         m_work.draw_budget =
@@ -239,8 +241,9 @@ litehtml::element::ptr Walk::Run(std::string& why)
 }
 
 // Leaves out the element and everything after it in document order, up to
-// the end of top.
-void leave_out(const litehtml::element::ptr& first, const litehtml::element* top)
+// the end of top; what it took out goes to left_out.
+void leave_out(const litehtml::element::ptr& first, const litehtml::element* top,
+    std::vector<litehtml::element::ptr>* left_out)
 {
     litehtml::element::ptr at = first;
     // The element itself, then what follows each of its ancestors.
@@ -255,7 +258,11 @@ void leave_out(const litehtml::element::ptr& first, const litehtml::element* top
             ++index;
         }
         while (parent->get_children_count() > index + past) {
-            parent->removeChild(parent->get_child(static_cast<int>(parent->get_children_count()) - 1));
+            const litehtml::element::ptr last = parent->get_child(static_cast<int>(parent->get_children_count()) - 1);
+            parent->removeChild(last);
+            if (left_out != nullptr) {
+                left_out->push_back(last);
+            }
         }
         past = 1;
         at = parent;
@@ -294,30 +301,31 @@ bool after(const litehtml::element* first, const litehtml::element* scope, const
 
 } // namespace
 
-LayoutLimits::Work LayoutLimits::Measure(const litehtml::element::ptr& root)
+LayoutLimits::Work LayoutLimits::Measure(const litehtml::element::ptr& root, double held)
 {
-    Walk walk(root);
+    Walk walk(root, held);
     std::string why;
     walk.Run(why);
     return walk.GetWork();
 }
 
-bool LayoutLimits::Bound(const litehtml::element::ptr& root, const litehtml::element* scope, std::string& why)
+bool LayoutLimits::Bound(const litehtml::element::ptr& root, const litehtml::element* scope, double& held,
+    std::string& why, std::vector<litehtml::element::ptr>* left_out)
 {
-    Walk walk(root);
+    Walk walk(root, held);
     const litehtml::element::ptr first = walk.Run(why);
     if (!first) {
         return false;
     }
     if (within(first.get(), scope)) {
-        leave_out(first, scope);
+        leave_out(first, scope, left_out);
         return true;
     }
     if (scope != root.get() && after(first.get(), scope, root.get())) {
         // What comes after the markup passes the bound only with it: the
         // markup is left out.
         const litehtml::element::ptr whole = const_cast<litehtml::element*>(scope)->shared_from_this();
-        leave_out(whole, whole->parent().get());
+        leave_out(whole, whole->parent().get(), left_out);
         return true;
     }
     return false;

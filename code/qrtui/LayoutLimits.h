@@ -17,6 +17,7 @@
 #include <litehtml.h>
 
 #include <string>
+#include <vector>
 
 namespace qrtui {
 
@@ -46,10 +47,15 @@ public:
     // Measures the tree that root heads (the whole document) and leaves out,
     // within scope (root, or the markup set into an element later), the
     // first element past a bound and everything after it; false when it
-    // left out none. why says which bound it was.
-    static bool Bound(const litehtml::element::ptr& root, const litehtml::element* scope, std::string& why);
-    // What the tree that root heads takes.
-    static Work Measure(const litehtml::element::ptr& root);
+    // left out none. What the document may take follows from the most
+    // elements it has held, held (the tree's count when that is more, which
+    // becomes held). why says which bound it was; left_out, when given,
+    // receives the elements taken out of the tree (with what they hold).
+    static bool Bound(const litehtml::element::ptr& root, const litehtml::element* scope, double& held,
+        std::string& why, std::vector<litehtml::element::ptr>* left_out = nullptr);
+    // What the tree that root heads takes, and may take when it has held
+    // that many elements.
+    static Work Measure(const litehtml::element::ptr& root, double held = 0.0);
 };
 
 } // namespace qrtui

@@ -499,6 +499,34 @@ TEST_F(RocketDocumentWork, TheLayoutBoundsLeaveOutWhatFollowsTheElementThatPasse
     }
 }
 
+// A restyle after loading (hover) is held to the same bounds before the next
+// layout.
+TEST_F(RocketDocumentWork, TheLayoutBoundsHoldAgainAfterAHoverRestyles)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string floats = repeated("<div>a ", 22) + "x" + repeated("</div>", 22);
+    std::string log;
+    qrtui::Document* document = nullptr;
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><head><style>body:hover div{float:left}</style></head><body>" + floats +
+                                      "<p id='last'>last</p></body></html>");
+        ASSERT_NE(document, nullptr);
+        m_engine.frame();
+        EXPECT_NE(document->GetElementById("last"), nullptr);
+        qrtui::enableInput(&m_engine.context());
+        for (int move = 0; move < 3; ++move) {
+            qrtui::onMouseMotion(motion_event(3 + move, 3));
+            m_engine.frame();
+        }
+        log = capture.text();
+    }
+    EXPECT_EQ(count_of(log, "the layout of the document's elements takes more work than a document may"), 1) << log;
+    EXPECT_EQ(document->GetElementById("last"), nullptr);
+    const qrtui::LayoutLimits::Work work = document->GetLayoutWork();
+    EXPECT_LE(work.layout, work.layout_budget);
+}
+
 // ---- Drawing ----
 
 // The repeated backgrounds of a frame share its tiles: each picture is tiled

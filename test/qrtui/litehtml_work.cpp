@@ -86,7 +86,8 @@ public:
     {
         if (m_root) {
             std::string why;
-            m_work.cut = qrtui::LayoutLimits::Bound(shared_from_this(), this, why) || m_work.cut;
+            double held = 0.0;
+            m_work.cut = qrtui::LayoutLimits::Bound(shared_from_this(), this, held, why) || m_work.cut;
         }
         litehtml::html_tag::init();
         if (m_grid) {
