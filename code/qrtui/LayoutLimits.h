@@ -28,9 +28,9 @@ public:
     // drawing: a document may take the floor and the factor times the plain
     // work of its elements (an element laid out once, drawn in three passes),
     // the layout at most Max_layout_work.
-    static constexpr double Layout_floor = 10.0e6;
+    static constexpr double Layout_floor = 2.0e6;
     static constexpr double Layout_factor = 32.0;
-    static constexpr double Max_layout_work = 2.0e9;
+    static constexpr double Max_layout_work = 1.0e9;
     static constexpr double Draw_floor = 1.0e6;
     static constexpr double Draw_factor = 8.0;
 

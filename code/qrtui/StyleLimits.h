@@ -124,10 +124,10 @@ public:
     // combinator, passes over long lists of siblings, words of content on
     // many elements) is held to about ten times what the document holds; a
     // document of a few elements takes some milliseconds, the largest about
-    // two seconds.
+    // a second and a half.
     static constexpr double Styling_floor = 5.0e6;
     static constexpr double Styling_factor = 10.0;
-    static constexpr double Max_styling_work = 2.0e9;
+    static constexpr double Max_styling_work = 1.5e9;
 
     StyleLimits();
     ~StyleLimits();

@@ -596,8 +596,8 @@ RuleCostResult rule_cost(const StyleLimits::Rule& rule, const ElementShape& shap
                 matcher.Select(selector, index, true) == litehtml::select_no_match) {
                 return;
             }
-            matcher.Charge(rule.match_work);
-            cost.plain += rule.match_work;
+            matcher.Charge(Match_work + rule.match_work);
+            cost.plain += Match_work + rule.match_work;
             const int made_on = (first & litehtml::select_match_with_before) != 0  ? 0
                                 : (first & litehtml::select_match_with_after) != 0 ? 1
                                                                                     : -1;

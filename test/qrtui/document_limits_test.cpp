@@ -679,13 +679,12 @@ TEST_F(RocketDocumentLimits, TheFormsSetLaterIntoAnElementAreBoundedToo)
 // of 3,000 entries (as blocks, as a list, and as a table the sheet makes),
 // a tech database of 500 ships, campaign tables of 150 x 6 and 300 x 8, a
 // briefing of 120 paragraphs, Cyrillic and CJK pages of 20,000 characters,
-// in 40 screens (the lists split among them; a table or page in the first,
-// a sample of it in each other), under sheets of 5 to 60 KiB whose rules of
-// ordinary kinds (descendant, child, adjacent, :first-child, :nth-child,
-// :hover) are scoped by a screen's class. Every rule matches an element of
-// its screen (the test checks it, with litehtml's own matcher), and each
-// document loads whole: every rule applies, every element is there, no error
-// is logged.
+// each the first of a document's 40 screens (the others panels of their own
+// classes), under sheets of 5 to 60 KiB whose rules of ordinary kinds
+// (descendant, child, adjacent, :first-child, :nth-child, :hover) are scoped
+// by a screen's class. Every rule matches an element of its screen (the
+// test checks it, with litehtml's own matcher), and each document loads
+// whole: every rule applies, every element is there, no error is logged.
 TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
 {
     put("data/interface/ship.png", png_picture(8, 8));
@@ -712,16 +711,35 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
         return text;
     };
     auto indent = [&](int depth) { return "\n" + std::string(static_cast<std::size_t>(depth) * 4, ' '); };
+    // The rows from..to of a table of the columns.
+    auto table = [&](int columns) {
+        return [&, columns](int from, int to) {
+            std::string body = "<table class='table'>";
+            for (int r = from; r < to; ++r) {
+                body += indent(2) + "<tr>";
+                for (int c = 0; c < columns; ++c) {
+                    body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
+                }
+                body += "</tr>";
+            }
+            return body + indent(1) + "</table>";
+        };
+    };
+    const std::vector<std::string> table_kinds = {"tr:first-child td", "tr:nth-child(even) td", "td + td", "td b",
+        "tr:hover td", "table > tbody > tr > td", "td:first-child", "table.table", "td", "tr:last-child td",
+        "tbody > tr", "b", ".table td", "table td b", "td > b", "tr td", ".table tr", "tbody td", "b:hover",
+        "table.table > tbody", "td:hover"};
+    const std::vector<std::string> page_kinds = {".briefing p", "p + p", ".briefing p:hover", "p:nth-child(odd)",
+        "div > p", ".briefing", "p:first-child", "p:last-child", "div.briefing", ".briefing > p", "div p",
+        "p:hover", "div.briefing > p", ".briefing p + p", "p"};
     // A kind of screen: its markup for entries from..to, the display rules
-    // it needs, the rule kinds its screens' sheets use, and whether its
-    // entries are split among the screens (else the first has them all).
+    // it needs, and the rule kinds its sheet uses.
     struct Screen {
         const char* what;
         int entries;
         std::function<std::string(int, int)> part;
         std::string base;
         std::vector<std::string> kinds;
-        bool split;
     };
     const std::vector<Screen> screens = {
         {"credits of 3,000 entries", 3000,
@@ -735,8 +753,10 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
             },
             "", {".credits .entry", ".entry + .entry", ".entry .name", "div > span.role", ".entry:hover",
                     ".entry:first-child .role", ".entry:nth-child(even)", ".credits", ".entry .role", "span.name",
-                    ".credits > .entry", ".entry:last-child .name"},
-            true},
+                    ".credits > .entry", ".entry:last-child .name", "div.credits", ".credits .role", ".entry > .name",
+                    "span.role + span.name", "div.entry span", ".credits span.name", ".role:hover", ".role:first-child",
+                    "div.entry > span.role"},
+            },
         {"credits of 3,000 entries as a list", 3000,
             [&](int from, int to) {
                 std::string body = "<ul class='list'>";
@@ -747,8 +767,10 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
                 return body + indent(1) + "</ul>";
             },
             "", {".list li + li", "li:first-child", "li span.name", "ul > li", "li:hover", "li:nth-child(even) .role",
-                    ".list", "li .role", ".list > li > span", "span.role", "li:last-child"},
-            true},
+                    ".list", "li .role", ".list > li > span", "span.role", "li:last-child", "ul.list", ".list .name",
+                    "li > .role", ".role + .name", "ul li span", ".list span.role", ".name:hover", "li .name",
+                    ".list > li", "span.name"},
+            },
         {"credits of 3,000 entries as a table the sheet makes", 3000,
             [&](int from, int to) {
                 std::string body = "<div class='ctable'>";
@@ -760,8 +782,10 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
             },
             ".ctable{display:table}.crow{display:table-row}.ccell{display:table-cell}\n",
             {".crow + .crow", ".ccell", ".crow:hover .ccell", ".ccell + .ccell", ".ctable .crow", ".ctable",
-                ".crow .ccell:first-child", "span.ccell", ".crow:nth-child(even) .ccell"},
-            true},
+                ".crow .ccell:first-child", "span.ccell", ".crow:nth-child(even) .ccell", "div.ctable", ".ctable .ccell",
+                ".crow > .ccell", "div.crow", ".ctable > .crow", "div.crow span", ".ccell:hover", ".ctable span",
+                ".crow span.ccell", "div.crow > span", "span.ccell + span"},
+            },
         {"a tech database of 500 ships", 500,
             [&](int from, int to) {
                 std::string body = "<ul class='list'>";
@@ -774,40 +798,11 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
                 return body + indent(1) + "</ul>";
             },
             "", {".list li a", "li b", "a:hover", "li + li", "li p.desc", "img + b", ".list", "li span", "a > b",
-                    "li:first-child p", "p.desc", "li:nth-child(odd) span"},
-            true},
-        {"a campaign table of 150 x 6", 150,
-            [&](int from, int to) {
-                std::string body = "<table class='table'>";
-                for (int r = from; r < to; ++r) {
-                    body += indent(2) + "<tr>";
-                    for (int c = 0; c < 6; ++c) {
-                        body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
-                    }
-                    body += "</tr>";
-                }
-                return body + indent(1) + "</table>";
+                    "li:first-child p", "p.desc", "li:nth-child(odd) span", "ul.list", ".list a", "a img", "li > a",
+                    ".list p.desc", "b:hover", "li > span", ".list b", "a > img"},
             },
-            "", {"tr:first-child td", "tr:nth-child(even) td", "td + td", "td b", "tr:hover td",
-                    "table > tbody > tr > td", "td:first-child", "table.table", "td", "tr:last-child td",
-                    "tbody > tr", "b"},
-            false},
-        {"a campaign table of 300 x 8", 300,
-            [&](int from, int to) {
-                std::string body = "<table class='table'>";
-                for (int r = from; r < to; ++r) {
-                    body += indent(2) + "<tr>";
-                    for (int c = 0; c < 8; ++c) {
-                        body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
-                    }
-                    body += "</tr>";
-                }
-                return body + indent(1) + "</table>";
-            },
-            "", {"tr:first-child td", "tr:nth-child(even) td", "td + td", "td b", "tr:hover td",
-                    "table > tbody > tr > td", "td:first-child", "table.table", "td", "tr:last-child td",
-                    "tbody > tr", "b"},
-            false},
+        {"a campaign table of 150 x 6", 150, table(6), "", table_kinds},
+        {"a campaign table of 300 x 8", 300, table(8), "", table_kinds},
         {"a briefing of 120 paragraphs", 120,
             [&](int from, int to) {
                 std::string body = "<div class='briefing'><h1>" + words(3) + "</h1>";
@@ -817,8 +812,9 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
                 return body + "</div>";
             },
             "", {".briefing p", "p + p", "h1", ".briefing p:hover", "p:nth-child(odd)", "div > p", "h1 + p",
-                    ".briefing", "p:last-child", ".briefing > h1"},
-            false},
+                    ".briefing", "p:last-child", ".briefing > h1", "div.briefing", ".briefing > p", "h1:hover",
+                    "div p", "p:hover", ".briefing h1", "div.briefing > h1", "h1 + p:hover", "p"},
+            },
         {"a Cyrillic page", 200,
             [&](int from, int to) {
                 std::string body = "<div class='briefing'>";
@@ -827,9 +823,7 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
                 }
                 return body + "</div>";
             },
-            "", {".briefing p", "p + p", ".briefing p:hover", "p:nth-child(odd)", "div > p", ".briefing",
-                    "p:first-child", "p:last-child"},
-            false},
+            "", page_kinds},
         {"a CJK page of 20,000 characters", 200,
             [&](int from, int to) {
                 std::string body = "<div class='briefing'>";
@@ -842,30 +836,39 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
                 }
                 return body + "</div>";
             },
-            "", {".briefing p", "p + p", ".briefing p:hover", "p:nth-child(odd)", "div > p", ".briefing",
-                    "p:first-child", "p:last-child"},
-            false},
+            "", page_kinds},
     };
-    const int parts = 40;
+    // The other screens of the document: panels of their own classes.
+    const int screens_of_a_document = 40;
+    auto panel = [&](const std::string& name) {
+        return "<div class='" + name + "'><h2 class='" + name + "-title'>" + words(3) + "</h2><ul class='" + name +
+               "-list'>" + indent(2) + "<li class='" + name + "-item'>" + words(2) + "</li>" + indent(2) +
+               "<li class='" + name + "-item'>" + words(2) + "</li></ul><p class='" + name + "-text'>" + words(20) +
+               "</p></div>";
+    };
+    const std::vector<std::string> panel_kinds = {".{p}-title", ".{p}-list .{p}-item", ".{p}-item + .{p}-item",
+        ".{p}-item:hover", ".{p}-item:first-child", ".{p} > .{p}-text", ".{p}-list > .{p}-item", ".{p}-title + ul"};
     for (std::size_t round = 0; round < screens.size(); ++round) {
         const Screen& screen = screens[round];
         const std::size_t size = static_cast<std::size_t>(round % 3 == 0 ? 60 : pick(5, 60)) * 1024;
         SCOPED_TRACE(std::string(screen.what) + ", " + std::to_string(size / 1024) + " KiB of rules");
         std::string body;
-        for (int part = 0; part < parts; ++part) {
-            const int from = screen.split ? screen.entries * part / parts : 0;
-            const int to = screen.split ? screen.entries * (part + 1) / parts : part == 0 ? screen.entries : 2;
+        for (int part = 0; part < screens_of_a_document; ++part) {
             body += "<div class='screen" + std::to_string(part) + "' id='screen" + std::to_string(part) + "'>" +
-                    screen.part(from, to) + "</div>";
+                    (part == 0 ? screen.part(0, screen.entries) : panel("p" + std::to_string(part))) + "</div>";
         }
-        // Each screen's rules of each kind, with other declarations, until
-        // the sheet has the size.
+        // Each screen's rules of each of its kinds, with other declarations,
+        // until the sheet has the size.
         std::string sheet = screen.base;
         std::vector<std::pair<int, std::string>> selectors;
         for (int n = 0; sheet.size() < size; ++n) {
-            const std::string selector = ".screen" + std::to_string(n % parts) + " " +
-                                         screen.kinds[static_cast<std::size_t>(n / parts) % screen.kinds.size()];
-            selectors.emplace_back(n % parts, selector);
+            const int part = n % screens_of_a_document;
+            const auto kind = static_cast<std::size_t>(n / screens_of_a_document);
+            const std::string selector =
+                ".screen" + std::to_string(part) + " " +
+                (part == 0 ? screen.kinds[kind % screen.kinds.size()]
+                           : with(panel_kinds[kind % panel_kinds.size()], "p", "p" + std::to_string(part)));
+            selectors.emplace_back(part, selector);
             sheet += selector + " { color: #4050" + std::to_string(10 + n % 90) + "; margin: " +
                      std::to_string(n % 4) + "px 4px; padding: 1px; }\n";
         }
