@@ -182,7 +182,7 @@ private:
         // include, 2 there, where every include adds nothing.
         std::map<const Plan*, std::vector<unsigned char>> refused_includes;
         std::vector<ElementShape::Element> ancestors;
-        std::shared_ptr<const ElementShape> shape;
+        std::shared_ptr<const ElementShape> shape = std::make_shared<const ElementShape>();
         // By the src that names them.
         std::map<std::string, IncludedFile> files;
         // By the whole text they were made of, which they keep.

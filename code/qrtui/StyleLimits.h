@@ -32,10 +32,6 @@
 #include <utility>
 #include <vector>
 
-namespace litehtml {
-class css_selector;
-}
-
 namespace qrtui {
 
 // The elements of a document as litehtml's matcher sees them, gathered by the

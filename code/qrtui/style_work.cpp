@@ -20,9 +20,11 @@ const double Text_work = 1500.0;
 
 namespace {
 
-// Testing a compound selector on an element, and each of its conditions.
+// Testing a compound selector on an element, each of its conditions, and
+// each byte a condition compares.
 constexpr double Test_work = 25.0;
 constexpr double Condition_work = 5.0;
+constexpr double Byte_work = 1.0;
 // Reading a pseudo-class's name and argument, each time it is tested; and
 // the compound a :not holds, which litehtml reads again each time.
 constexpr double Pseudo_work = 60.0;
@@ -183,6 +185,7 @@ std::shared_ptr<const StyleCompound> compile(const litehtml::css_element_selecto
             break;
         case litehtml::select_pseudo_class:
             test = pseudo_class(attribute.val);
+            test.value = attribute.val;
             break;
         }
         compound->tests.push_back(std::move(test));
@@ -285,21 +288,25 @@ int Matcher::Compound(const StyleCompound& compound, std::uint32_t index, bool p
         case Kind::Exists:
             break;
         case Kind::Equal:
+            Charge(Byte_work * static_cast<double>(std::min(value->size(), test.value.size())));
             if (!same_text(test.value, *value)) {
                 return litehtml::select_no_match;
             }
             break;
         case Kind::Contains:
+            Charge(Byte_work * static_cast<double>(value->size() + test.value.size()));
             if (value->find(test.value) == std::string::npos) {
                 return litehtml::select_no_match;
             }
             break;
         case Kind::Prefix:
+            Charge(Byte_work * static_cast<double>(test.value.size()));
             if (value->compare(0, test.value.size(), test.value) != 0) {
                 return litehtml::select_no_match;
             }
             break;
         case Kind::Classes:
+            Charge(Condition_work * static_cast<double>(test.classes.size() * element.classes.size()));
             for (const std::string& name : test.classes) {
                 if (std::find(element.classes.begin(), element.classes.end(), name) == element.classes.end()) {
                     return litehtml::select_no_match;
@@ -316,10 +323,13 @@ int Matcher::Compound(const StyleCompound& compound, std::uint32_t index, bool p
             return litehtml::select_no_match;
         default:
             // Pseudo-classes: taken as matching on the first pass, tested on
-            // the second.
+            // the second (their text read each time).
             if (!pseudo) {
                 result |= litehtml::select_match_pseudo_class;
-            } else if (!PseudoClass(test, index)) {
+                break;
+            }
+            Charge(Byte_work * static_cast<double>(test.value.size()));
+            if (!PseudoClass(test, index)) {
                 return litehtml::select_no_match;
             }
             break;
