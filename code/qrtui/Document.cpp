@@ -178,6 +178,7 @@ bool Document::Load(const std::string& text)
         Markup_observer(prepared, 0, 0, 0, 0);
     }
     m_layout_unbounded = true;
+    m_table_nesting = 0;
     m_doc = litehtml::document::createFromString(prepared.c_str(), this, &html_context());
     m_layout_unbounded = false;
     if (!m_doc || !m_doc->root()) {
@@ -185,7 +186,7 @@ bool Document::Load(const std::string& text)
         m_doc.reset();
         return false;
     }
-    const int tables = TableNesting(m_doc->root());
+    const int tables = std::max(m_table_nesting, TableNesting(m_doc->root()));
     if (tables > Max_table_nesting) {
         core::Log(core::LT_ERROR, "Document '%s' nests tables %d deep (at most %d); it is not loaded",
             m_source_url.c_str(), tables, Max_table_nesting);
@@ -451,9 +452,13 @@ void Document::BoundLayout(const litehtml::element::ptr& html)
         return;
     }
     m_layout_unbounded = false;
-    // Tables nested past their bound refuse the text whole, after litehtml
-    // is done.
-    if (TableNesting(html) > Max_table_nesting) {
+    // Tables nested past their bound refuse the text whole once litehtml is
+    // done: nothing of it is left for litehtml to make grids of.
+    m_table_nesting = TableNesting(html);
+    if (m_table_nesting > Max_table_nesting) {
+        while (html->get_children_count() > 0) {
+            html->removeChild(html->get_child(static_cast<int>(html->get_children_count()) - 1));
+        }
         return;
     }
     litehtml::element::ptr root = html;
@@ -634,9 +639,10 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
         Markup_observer(prepared, depth, kept, kept_text, kept_depths);
     }
     m_layout_unbounded = true;
+    m_table_nesting = 0;
     m_doc->append_children_from_string(*element, prepared.c_str());
     m_layout_unbounded = false;
-    if (TableNesting(self) > Max_table_nesting) {
+    if (std::max(m_table_nesting, TableNesting(self)) > Max_table_nesting) {
         core::Log(core::LT_ERROR, "The markup for '%s' nests tables more than %d deep; it is left out",
             element_address(element).c_str(), Max_table_nesting);
         while (element->get_children_count() > first_new) {

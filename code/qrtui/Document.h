@@ -211,6 +211,8 @@ private:
     // The most elements the styled tree has held, for what its layout may
     // take.
     double m_held_elements = 0.0;
+    // How deep the tables of the last text handed to litehtml nested.
+    int m_table_nesting = 0;
 };
 
 } // namespace qrtui

@@ -499,6 +499,24 @@ TEST_F(RocketDocumentWork, TheLayoutBoundsLeaveOutWhatFollowsTheElementThatPasse
     }
 }
 
+// Tables nested past their bound refuse the document before litehtml makes
+// their grids: sheet-made tables of wide cells take no memory for it.
+TEST_F(RocketDocumentWork, TablesNestedPastTheirBoundMakeNoGrids)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string cell = "<div class='t'><div class='r'><div class='c'>";
+    const std::string wide =
+        "<div class='t'>" +
+        repeated("<div class='r'><div class='c' colspan=1000>x</div><div class='c' colspan=1000>y</div></div>", 3000) +
+        "</div>";
+    const Taken taken = take(m_engine, page(".t{display:table}.r{display:table-row}.c{display:table-cell}",
+                                           repeated(cell, 9) + wide + repeated("</div></div></div>", 9)));
+    EXPECT_FALSE(taken.loaded);
+    EXPECT_EQ(count_of(taken.log, "nests tables 10 deep (at most 8); it is not loaded"), 1) << taken.log;
+    EXPECT_GE(taken.growth_kb, 0);
+    EXPECT_LT(taken.growth_kb, Memory_bound_kb);
+}
+
 // A restyle after loading (hover) is held to the same bounds before the next
 // layout.
 TEST_F(RocketDocumentWork, TheLayoutBoundsHoldAgainAfterAHoverRestyles)
