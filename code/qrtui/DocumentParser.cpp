@@ -787,8 +787,8 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
             continue;
         }
         ElementShape::Element& element = place.element;
-        if (place.previous != nullptr) {
-            element.previous = numbers.at(place.previous);
+        if (const auto found = numbers.find(place.previous); found != numbers.end()) {
+            element.previous = found->second;
         }
         const GumboVector& attributes = node->v.element.attributes;
         const std::string name = tag_name(node);
