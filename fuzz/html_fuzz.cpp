@@ -5,10 +5,14 @@
 // file "self.rml", so that it can include and import itself; a fragment and
 // style sheets are there to be included, linked and imported (two that import
 // each other, and a chain longer than a document may import). Scripts do not run (no Lua
-// state): the target is about reading documents.
+// state): the target is about reading documents. What litehtml is handed is
+// read again by the HTML parser and must keep the document bounds, and the
+// tree laid out must keep the layout bounds.
 #include "qrtui/Context.h"
 #include "qrtui/DocumentParser.h"
 #include "qrtui/Document.h"
+#include "qrtui/LayoutLimits.h"
+#include "qrtui/StyleLimits.h"
 #include "qrtui/TextureDatabase.h"
 #include "qrtui/rocket_ui.h"
 
@@ -144,6 +148,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const auto& fragment : open_fragments) {
         write_file(Markup_folder + "/open-" + fragment.first + ".rml", fragment.second, std::strlen(fragment.second));
     }
+    // A picture of one pixel, for tiled backgrounds.
+    static const unsigned char Dot[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77,
+        0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x08, 0xd7, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00,
+        0x03, 0x01, 0x01, 0x00, 0x18, 0xdd, 0x8d, 0xb0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
+        0x60, 0x82};
+    write_file(interface_folder + "/dot.png", reinterpret_cast<const char*>(Dot), sizeof(Dot));
     const std::string sheet = ".part { -sound: (pressed) A, B; color: #102030; } .bad { -sound: C; }";
     write_file(interface_folder + "/css/fuzz.rcss", sheet.data(), sheet.size());
     // Sheets that import each other, and a chain of imports longer than a
@@ -188,6 +199,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         document->Show();
         context->Update();
         context->Render();
+        // The tree laid out keeps the layout bounds.
+        const qrtui::LayoutLimits::Work work = document->GetLayoutWork();
+        if (work.layout > work.layout_budget) {
+            fail("layout work", static_cast<std::size_t>(work.layout));
+        }
+        if (work.draw > work.draw_budget) {
+            fail("drawing work", static_cast<std::size_t>(work.draw));
+        }
+        if (work.cells > qrtui::StyleLimits::Max_table_cells) {
+            fail("table cells", static_cast<std::size_t>(work.cells));
+        }
         context->UnloadDocument(document);
     }
     qrtui::ReleaseTextures();

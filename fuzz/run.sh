@@ -47,17 +47,21 @@ for target in "${TARGETS[@]}"; do
     # Its sanitizer's quarantine of freed blocks is kept small, so that the
     # limit measures what a document holds.
     rss_limit=3072
+    timeout=20
     asan_extra=""
     if [[ $target == html ]]; then
         rss_limit=1024
         asan_extra=":quarantine_size_mb=32:allocator_release_to_os_interval_ms=500"
+        # A document may take litehtml a second and a half to style and a
+        # second to lay out (fast-debug): several times that here.
+        timeout=60
     fi
     # The leak check leaves out the blocks system libraries keep until exit,
     # as the tests' sanitizer build does (with a desktop session, SDL opens
     # the session bus).
     if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1$asan_extra" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         LSAN_OPTIONS="suppressions=$ROOT/test/lsan.supp:print_suppressions=0" \
-        "$BUILD/bin/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$rss_limit" -timeout=20 -max_len=1048576 \
+        "$BUILD/bin/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$rss_limit" -timeout="$timeout" -max_len=1048576 \
         -print_final_stats=0 -artifact_prefix="$BUILD/artifacts/$target-" \
         "$BUILD/corpus/$target" "$BUILD/seeds/$target" >"$BUILD/$target.log" 2>&1; then
         passed=$((passed + 1))

@@ -1668,6 +1668,44 @@ void html_seeds()
     seed("html", "var-reference.rml", "<p style='--a:var&#40;--a);color:var&#40;--a)'>x</p>");
     seed("html", "span-reference.rml",
         "<table><tr><td colspan='&#51;000000'>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
+    // Small documents that attack litehtml's multiplying paths: words of
+    // content on many elements, shrink-to-fit boxes and tables nested around
+    // wide cells, many floats in a block, rules counting an ancestor's
+    // siblings, wide tables a sheet makes, many z-indexes, tiny tiled
+    // pictures, long ordered lists, and floats a hover makes.
+    std::string words;
+    for (int i = 0; i < 10000; ++i) {
+        words += "w" + std::to_string(i) + " ";
+    }
+    seed("html", "content-words.rml", "<style>p::before{content:\"" + words + "\"}</style>" + repeated("<p>x</p>", 400));
+    seed("html", "nested-floats.rml",
+        "<style>.f{float:left}</style>" + repeated("<div class='f'>a ", 20) + "x" + repeated("</div>", 20));
+    seed("html", "nested-inline-blocks.rml",
+        "<style>.f{display:inline-block}</style>" + repeated("<div class='f'>a ", 20) + "x" + repeated("</div>", 20));
+    seed("html", "tables-around-wide-cells.rml",
+        repeated("<table><tr><td>a ", 7) + "<table><tr>" + repeated("<td colspan=1000>x</td>", 250) +
+            "</tr></table>" + repeated("</td></tr></table>", 7));
+    seed("html", "many-floats.rml",
+        "<style>.f{float:left;width:10px}</style><div>" + repeated("<div class='f'>x</div>", 16000) + "</div>");
+    seed("html", "ancestor-siblings.rml",
+        "<style>" + repeated("li:nth-of-type(2n+1) span{color:red}", 50) + "</style><ul>" +
+            repeated("<li><span>w</span></li>", 8000) + "</ul>");
+    seed("html", "sheet-table-spans.rml",
+        "<style>.t{display:table}.r{display:table-row}.c{display:table-cell}</style><div class='t'>" +
+            repeated("<div class='r'><div class='c' colspan=1000>x</div><div class='c' colspan=1000>y</div></div>", 3000) +
+            "</div>");
+    std::string z_indexes;
+    for (int i = 0; i < 16000; ++i) {
+        z_indexes += "<div style='position:relative;z-index:" + std::to_string(i) + "'>x</div>";
+    }
+    seed("html", "z-indexes.rml", z_indexes);
+    seed("html", "tiled-boxes.rml",
+        repeated("<div style='position:absolute;left:0;top:0;width:1000px;height:700px;"
+                 "background-image:url(data/interface/dot.png)'></div>",
+            100));
+    seed("html", "ordered-list.rml", "<ol>" + repeated("<li>x</li>", 16000) + "</ol>");
+    seed("html", "hover-floats.rml",
+        "<style>body:hover div{float:left}</style>" + repeated("<div>a ", 20) + "x" + repeated("</div>", 20));
     seed("html", "span-repeated.rml",
         "<table><tr><td colspan=3000000 colspan=1>x</td></tr>" + repeated("<tr><td>y</td></tr>", 100) + "</table>");
     seed("html", "span-negative.rml",

@@ -4,6 +4,10 @@
 // the depths of the elements add up to their bound), and an ordinary credits
 // page under a sheet. Each loads from memory, is laid out and drawn on the
 // recording back end and unloaded; "Prepare" is the reader's pass alone.
+// "Attack" loads small documents that attack one of litehtml's multiplying
+// paths, each beside its control (the same markup with the rule that
+// multiplies the work made plain), and "AttackFrame" draws a frame of each:
+// the goal is that an attack takes at most about ten times its control.
 #include "qrtui/Context.h"
 #include "qrtui/Document.h"
 #include "qrtui/DocumentParser.h"
@@ -14,6 +18,7 @@
 
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
+#include "globalincs/switches.h"
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "utils/unicode.h"
@@ -57,7 +62,18 @@ public:
         // a fuzzer found it.
         const std::string self = "<include src='data/interface/markup/part.rml'/>";
         std::ofstream(markup / "part.rml", std::ios::binary) << self + repeated("<p>x</p>", 356 * 1024) + self;
+        // A picture of one pixel.
+        static const unsigned char Dot[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+            0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00,
+            0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x08, 0xd7, 0x63, 0xf8, 0xcf,
+            0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xdd, 0x8d, 0xb0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+            0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        std::ofstream(markup.parent_path() / "dot.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(Dot), sizeof(Dot));
         cfile_initialise((m_root / "game" / "qtkest.exe").c_str());
+        // The documents' errors go to the log, as a program without a screen
+        // has them: a dialog each would be timed.
+        Cmdline_noninteractive = true;
         Xstr_inited = true;
         unicode_text_mode = true;
         timer_start();
@@ -90,6 +106,27 @@ public:
             context->Render();
             context->UnloadDocument(document);
         }
+        m_recorder->clear();
+    }
+
+    // Loads and shows the document, laid out once; null when it did not
+    // load.
+    qrtui::Document* show(const std::string& text)
+    {
+        qrtui::Context* context = qrtui::GetContext("default");
+        qrtui::Document* document = context->LoadDocumentFromMemory(text);
+        if (document != nullptr) {
+            document->Show();
+            frame();
+        }
+        return document;
+    }
+
+    void frame()
+    {
+        qrtui::Context* context = qrtui::GetContext("default");
+        context->Update();
+        context->Render();
         m_recorder->clear();
     }
 
@@ -157,5 +194,118 @@ void BM_Prepare(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Prepare)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+std::string repeated_count(const std::string& part, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += part;
+    }
+    return text;
+}
+
+std::string page(const std::string& sheet, const std::string& body)
+{
+    return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
+}
+
+const char* const Attacks[] = {"content of 10,000 words on 400 paragraphs", "floats nested 20 deep",
+    "inline blocks nested 20 deep", "8 tables around 250 cells of colspan 1000", "16,000 floats in one block",
+    "50 rules counting an ancestor's siblings on 8,000 items", "a sheet-made table of colspan 1000",
+    "16,000 positioned siblings with their own z-index", "100 stacked boxes tiled with one pixel",
+    "an ordered list of 16,000 items"};
+
+// The attack (control false) or its control.
+std::string attack_of(int kind, bool control)
+{
+    const std::string nested = repeated_count("<div class='f'>a ", 20) + "x" + repeated_count("</div>", 20);
+    switch (kind) {
+    case 0: {
+        std::string words = "w";
+        for (int i = 1; i < 10000 && !control; ++i) {
+            words += " w" + std::to_string(i);
+        }
+        return page("p::before{content:\"" + words + "\"}", repeated_count("<p>x</p>", 400));
+    }
+    case 1:
+        return page(control ? ".f{display:block}" : ".f{float:left}", nested);
+    case 2:
+        return page(control ? ".f{display:block}" : ".f{display:inline-block}", nested);
+    case 3: {
+        const std::string wide = "<table><tr>" + repeated_count("<td colspan=1000>x</td>", 250) + "</tr></table>";
+        return page("", control ? wide
+                                : repeated_count("<table><tr><td>a ", 7) + wide + repeated_count("</td></tr></table>", 7));
+    }
+    case 4:
+        return page(control ? ".f{width:10px}" : ".f{float:left;width:10px}",
+            "<div>" + repeated_count("<div class='f'>x</div>", 16000) + "</div>");
+    case 5: {
+        std::string items;
+        std::string rules;
+        for (int i = 0; i < 8000; ++i) {
+            items += control ? "<li class='k" + std::to_string(i % 10) + "'><span>w</span></li>" : "<li><span>w</span></li>";
+        }
+        for (int i = 0; i < 50; ++i) {
+            rules += control ? "li.k" + std::to_string(i % 10) + " span{color:red}" : "li:nth-of-type(2n+1) span{color:red}";
+        }
+        return page(rules, "<ul>" + items + "</ul>");
+    }
+    case 6: {
+        const std::string span = control ? "1" : "1000";
+        return page(".t{display:table}.r{display:table-row}.c{display:table-cell}",
+            "<div class='t'>" +
+                repeated_count("<div class='r'><div class='c' colspan=" + span + ">x</div><div class='c' colspan=" +
+                                   span + ">y</div></div>",
+                    5000) +
+                "</div>");
+    }
+    case 7: {
+        std::string body;
+        for (int i = 0; i < 16000; ++i) {
+            body += control ? std::string("<div style='position:relative'>x</div>")
+                            : "<div style='position:relative;z-index:" + std::to_string(i) + "'>x</div>";
+        }
+        return page("", body);
+    }
+    case 8:
+        return page("", repeated_count(std::string("<div style='position:absolute;left:0;top:0;width:1000px;"
+                                                   "height:700px;") +
+                                           (control ? "background-color:#123456" : "background-image:url(data/interface/dot.png)") +
+                                           "'></div>",
+                            100));
+    default: {
+        const std::string items = repeated_count("<li>x</li>", 16000);
+        return page("", control ? "<ul>" + items + "</ul>" : "<ol>" + items + "</ol>");
+    }
+    }
+}
+
+// Arguments: the attack, and 1 for its control.
+void BM_Attack(benchmark::State& state)
+{
+    bench_world& w = world();
+    const bool control = state.range(1) != 0;
+    const std::string text = attack_of(static_cast<int>(state.range(0)), control);
+    state.SetLabel(std::string(Attacks[state.range(0)]) + (control ? ", control" : ""));
+    for (auto _ : state) {
+        w.load(text);
+    }
+}
+BENCHMARK(BM_Attack)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+
+void BM_AttackFrame(benchmark::State& state)
+{
+    bench_world& w = world();
+    const bool control = state.range(1) != 0;
+    state.SetLabel(std::string(Attacks[state.range(0)]) + (control ? ", control" : ""));
+    qrtui::Document* document = w.show(attack_of(static_cast<int>(state.range(0)), control));
+    for (auto _ : state) {
+        w.frame();
+    }
+    if (document != nullptr) {
+        qrtui::GetContext("default")->UnloadDocument(document);
+    }
+}
+BENCHMARK(BM_AttackFrame)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -66,6 +66,54 @@ bool is_tag(const litehtml::element::ptr& element)
     return is_tag_element(element.get());
 }
 
+// litehtml keeps an element's attributes in a protected map.
+struct TagAttributes : litehtml::html_tag {
+    static litehtml::string_map& Of(litehtml::html_tag* tag) { return tag->*(&TagAttributes::m_attrs); }
+};
+
+// The element as the style sheet limits see it: its place among its
+// siblings, its tag, classes and attributes.
+ElementShape::Element shape_of(litehtml::element* element)
+{
+    ElementShape::Element shape;
+    shape.tag = element->get_tagName();
+    if (auto* tag = dynamic_cast<litehtml::html_tag*>(element)) {
+        for (const auto& attribute : TagAttributes::Of(tag)) {
+            shape.attributes.emplace_back(attribute.first, attribute.second);
+        }
+    }
+    const std::string classes = element->get_attr("class", "");
+    for (std::size_t at = 0; at < classes.size();) {
+        const std::size_t next = std::min(classes.find(' ', at), classes.size());
+        if (next > at) {
+            shape.classes.push_back(lowered(classes.substr(at, next - at)));
+        }
+        at = next + 1;
+    }
+    const litehtml::element::ptr parent = element->parent();
+    if (!parent) {
+        return shape;
+    }
+    shape.siblings = static_cast<std::uint32_t>(parent->get_children_count());
+    shape.count = 0;
+    shape.types = 0;
+    for (std::size_t i = 0; i < parent->get_children_count(); ++i) {
+        const litehtml::element::ptr child = parent->get_child(static_cast<int>(i));
+        if (child->get_display() == litehtml::display_inline_text) {
+            continue;
+        }
+        ++shape.count;
+        const bool same = std::string(child->get_tagName()) == shape.tag;
+        shape.types += same ? 1 : 0;
+        if (child.get() == element) {
+            shape.position = static_cast<std::uint32_t>(i);
+            shape.index = shape.count;
+            shape.type_index = shape.types;
+        }
+    }
+    return shape;
+}
+
 template <typename Visit>
 void walk(const litehtml::element::ptr& root, Visit&& visit)
 {
@@ -123,18 +171,22 @@ Document::~Document()
 bool Document::Load(const std::string& text)
 {
     m_style_limits = StyleLimits();
+    m_held_elements = 0.0;
     DocumentParser parser(m_source_url, &m_style_limits);
     const std::string prepared = parser.Parse(text);
     if (Markup_observer != nullptr) {
         Markup_observer(prepared, 0, 0, 0, 0);
     }
+    m_layout_unbounded = true;
+    m_table_nesting = 0;
     m_doc = litehtml::document::createFromString(prepared.c_str(), this, &html_context());
+    m_layout_unbounded = false;
     if (!m_doc || !m_doc->root()) {
         core::Log(core::LT_ERROR, "Failed to parse document '%s'", m_source_url.c_str());
         m_doc.reset();
         return false;
     }
-    const int tables = TableNesting(m_doc->root());
+    const int tables = std::max(m_table_nesting, TableNesting(m_doc->root()));
     if (tables > Max_table_nesting) {
         core::Log(core::LT_ERROR, "Document '%s' nests tables %d deep (at most %d); it is not loaded",
             m_source_url.c_str(), tables, Max_table_nesting);
@@ -389,9 +441,44 @@ int Document::TableNesting(const litehtml::element::ptr& root)
     return deepest;
 }
 
-void Document::AddScript(std::string code, std::string source)
+void Document::AddScript(std::string code, std::string source, std::weak_ptr<litehtml::element> element)
 {
-    m_scripts.push_back({std::move(code), std::move(source)});
+    m_scripts.push_back({std::move(code), std::move(source), std::move(element)});
+}
+
+void Document::BoundLayout(const litehtml::element::ptr& html)
+{
+    if (!m_layout_unbounded) {
+        return;
+    }
+    m_layout_unbounded = false;
+    // Tables nested past their bound refuse the text whole once litehtml is
+    // done: nothing of it is left for litehtml to make grids of.
+    m_table_nesting = TableNesting(html);
+    if (m_table_nesting > Max_table_nesting) {
+        while (html->get_children_count() > 0) {
+            html->removeChild(html->get_child(static_cast<int>(html->get_children_count()) - 1));
+        }
+        return;
+    }
+    litehtml::element::ptr root = html;
+    while (root->parent()) {
+        root = root->parent();
+    }
+    std::string why;
+    if (LayoutLimits::Bound(root, html.get(), m_held_elements, why)) {
+        if (html->parent()) {
+            core::Log(core::LT_ERROR, "%s: the markup for '%s': %s; what follows is left out", m_source_url.c_str(),
+                element_address(html->parent().get()).c_str(), why.c_str());
+        } else {
+            core::Log(core::LT_ERROR, "%s: %s; what follows is left out", m_source_url.c_str(), why.c_str());
+        }
+    }
+}
+
+LayoutLimits::Work Document::GetLayoutWork() const
+{
+    return m_doc ? LayoutLimits::Measure(m_doc->root(), m_held_elements) : LayoutLimits::Work();
 }
 
 void Document::RunScripts()
@@ -410,6 +497,15 @@ void Document::RunScripts()
     core::LuaSystemInterface* lua_interface = core::GetLuaSystemInterface();
     litehtml::element::ptr root = GetRootElement();
     for (const Script& script : scripts) {
+        // A script the layout bounds left out does not run.
+        const litehtml::element::ptr element = script.element.lock();
+        litehtml::element::ptr head = element;
+        while (head && head->parent()) {
+            head = head->parent();
+        }
+        if (!element || head != root) {
+            continue;
+        }
         std::string code = script.code;
         std::string location = m_source_url;
         if (!script.source.empty()) {
@@ -457,7 +553,7 @@ void Document::SetAttribute(litehtml::element* element, const std::string& name,
     const std::string key = lowered(name);
     if (key == "style") {
         const std::string where = "the style of '" + element_address(element) + "'";
-        bounded = m_style_limits.CheckTables(StyleLimits::CheckDeclarations(value, where), where);
+        bounded = StyleLimits::CheckDeclarations(value, where);
     } else if (key == "class") {
         bounded = DocumentParser::LimitClassNames(value);
     } else if (key == "colspan" || key == "rowspan") {
@@ -473,15 +569,9 @@ void Document::RemoveAttribute(litehtml::element* element, const std::string& na
     if (tag == nullptr || FromElement(element) != this) {
         return;
     }
-    // litehtml keeps attributes in a protected map; an empty value is what
-    // its readers treat as unset for the attributes this interface reads.
-    struct AttributeEraser : litehtml::html_tag {
-        static void erase(litehtml::html_tag* target, const std::string& key)
-        {
-            (target->*(&AttributeEraser::m_attrs)).erase(key);
-        }
-    };
-    AttributeEraser::erase(tag, name);
+    // An empty value is what litehtml's readers treat as unset for the
+    // attributes this interface reads.
+    TagAttributes::Of(tag).erase(name);
     NotifyAttributeChange(element, name);
 }
 
@@ -526,10 +616,18 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     StyleLimits limits = m_style_limits;
     DocumentParser parser(m_source_url, &limits);
     parser.SetPlace(depth, kept, kept_text, kept_depths);
+    std::vector<ElementShape::Element> ancestors;
+    for (litehtml::element* e = element; e != nullptr; e = e->parent().get()) {
+        if (is_tag_element(e)) {
+            ancestors.push_back(shape_of(e));
+        }
+    }
+    std::reverse(ancestors.begin(), ancestors.end());
+    parser.SetAncestors(std::move(ancestors));
     const std::string prepared = parser.Parse(rml);
     // Its elements are matched against the document's sheets as they are
     // added.
-    if (limits.WorkFor(parser.GetShape()) > StyleLimits::Max_styling_work) {
+    if (!limits.Admits(*parser.GetShape())) {
         core::Log(core::LT_ERROR, "The markup for '%s' takes more styling work than a document may; it is left out",
             element_address(element).c_str());
         m_layout_dirty = true;
@@ -540,8 +638,11 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     if (Markup_observer != nullptr) {
         Markup_observer(prepared, depth, kept, kept_text, kept_depths);
     }
+    m_layout_unbounded = true;
+    m_table_nesting = 0;
     m_doc->append_children_from_string(*element, prepared.c_str());
-    if (TableNesting(self) > Max_table_nesting) {
+    m_layout_unbounded = false;
+    if (std::max(m_table_nesting, TableNesting(self)) > Max_table_nesting) {
         core::Log(core::LT_ERROR, "The markup for '%s' nests tables more than %d deep; it is left out",
             element_address(element).c_str(), Max_table_nesting);
         while (element->get_children_count() > first_new) {
@@ -583,11 +684,23 @@ void Document::Render()
     }
     const core::Vector2i& size = m_context->GetDimensions();
     if (m_layout_dirty || m_laid_out_width != size.x) {
+        // What changed since (a hover restyles the elements) is held to the
+        // layout bounds again; the grids are made again of what is left.
+        std::string why;
+        std::vector<litehtml::element::ptr> left_out;
+        if (LayoutLimits::Bound(m_doc->root(), m_doc->root().get(), m_held_elements, why, &left_out)) {
+            core::Log(core::LT_ERROR, "%s: %s; what follows is left out", m_source_url.c_str(), why.c_str());
+            for (const litehtml::element::ptr& element : left_out) {
+                ForgetElements(element);
+            }
+            m_doc->root()->init();
+        }
         m_doc->render(size.x);
         m_layout_dirty = false;
         m_laid_out_width = size.x;
     }
     const litehtml::position clip(0, 0, size.x, size.y);
+    m_frame_tiles = 0;
     m_doc->draw(0, 0, 0, &clip);
     if (!m_clips.empty()) {
         m_clips.clear();
@@ -599,6 +712,9 @@ std::shared_ptr<litehtml::element> Document::create_element(const litehtml::tcha
     const litehtml::string_map& attributes, const std::shared_ptr<litehtml::document>& doc)
 {
     const std::string tag = tag_name != nullptr ? tag_name : "";
+    if (tag == "html") {
+        return std::make_shared<RootElement>(doc, this);
+    }
     if (tag == "anim") {
         auto element = std::make_shared<elements::AnimationElement>(doc);
         m_custom_elements.push_back(element);
@@ -625,7 +741,20 @@ ScriptElement::ScriptElement(const std::shared_ptr<litehtml::document>& doc, Doc
 
 void ScriptElement::parse_attributes()
 {
-    m_owner->AddScript(m_text, m_src);
+    m_owner->AddScript(m_text, m_src, weak_from_this());
+}
+
+// ---- The html element ----
+
+RootElement::RootElement(const std::shared_ptr<litehtml::document>& doc, Document* owner)
+    : litehtml::html_tag(doc), m_owner(owner)
+{
+}
+
+void RootElement::init()
+{
+    m_owner->BoundLayout(shared_from_this());
+    litehtml::html_tag::init();
 }
 
 bool ScriptElement::appendChild(const ptr& el)

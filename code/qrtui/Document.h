@@ -10,6 +10,7 @@
 #pragma once
 
 #include "qrtui/Event.h"
+#include "qrtui/LayoutLimits.h"
 #include "qrtui/StyleLimits.h"
 #include "qrtui/core.h"
 
@@ -27,13 +28,22 @@ namespace qrtui {
 namespace elements {
 class CustomElement;
 }
+struct TextureResource;
 class InlineEventHandler;
+
+// The litehtml context every document is made with: the interface's master
+// style sheet.
+litehtml::context& html_context();
 
 class Document final : public litehtml::document_container {
 public:
     // Tables (and boxes shown as tables) nest at most this deep: litehtml lays
     // each level out twice, so the cost doubles with every level.
     static constexpr int Max_table_nesting = 8;
+    // The repeated backgrounds of a frame draw at most this many tiles
+    // together: a picture whose tiles do not fit in what the frame has left
+    // is left out of that frame (the first time logged once a document).
+    static constexpr long Max_frame_tiles = 16384;
 
     // source_url may be empty (a document made from memory).
     Document(Context* context, std::string source_url);
@@ -120,8 +130,22 @@ public:
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
+    // Reports a picture of the document that could not be loaded: the first
+    // with a warning, the others in the log.
+    void NoteMissingPicture(const TextureResource& texture);
+
+    // What the document's style sheets took and may take.
+    const StyleLimits& GetStyleLimits() const { return m_style_limits; }
+
+    // What the document's layout and drawing take and may take.
+    LayoutLimits::Work GetLayoutWork() const;
+
     // Script blocks met while parsing, in document order.
-    void AddScript(std::string code, std::string source);
+    void AddScript(std::string code, std::string source, std::weak_ptr<litehtml::element> element);
+    // Holds the styled tree that the html element heads (the document's, or
+    // that of markup set into an element) to the layout bounds, once for
+    // each text litehtml is given.
+    void BoundLayout(const litehtml::element::ptr& html);
 
     // Called with every text handed to litehtml: the markup, and the depth,
     // elements, text elements and depths of the elements of the document it
@@ -146,6 +170,8 @@ private:
     struct Script {
         std::string code;
         std::string source;
+        // Not run when the element was left out.
+        std::weak_ptr<litehtml::element> element;
     };
 
     // Hands every element of the subtree to the plug-ins and binds its
@@ -156,6 +182,8 @@ private:
     void RunScripts();
     void NotifyAttributeChange(litehtml::element* element, const std::string& name);
     void ApplyClip();
+    // The picture of the source; a missing one is reported.
+    std::shared_ptr<TextureResource> Picture(const std::string& src);
     // The most tables nested in the subtree, counting those above it.
     static int TableNesting(const litehtml::element::ptr& root);
 
@@ -172,8 +200,19 @@ private:
     std::vector<Script> m_scripts;
     std::vector<std::unique_ptr<InlineEventHandler>> m_retired_handlers;
     std::vector<litehtml::position> m_clips;
+    std::set<std::string> m_missing_pictures;
+    long m_frame_tiles = 0;
+    bool m_tiles_reported = false;
     // What the document's style sheets may still take.
     StyleLimits m_style_limits;
+    // A text was handed to litehtml whose tree is not yet held to the
+    // layout bounds.
+    bool m_layout_unbounded = false;
+    // The most elements the styled tree has held, for what its layout may
+    // take.
+    double m_held_elements = 0.0;
+    // How deep the tables of the last text handed to litehtml nested.
+    int m_table_nesting = 0;
 };
 
 } // namespace qrtui

@@ -4,6 +4,7 @@
 #include "qrtui/SoundPlugin.h"
 #include "qrtui/core.h"
 #include "qrtui/html_tree_local.h"
+#include "qrtui/table_grid_local.h"
 #include "qrtui/text_local.h"
 
 #include "localization/localize.h"
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace qrtui {
@@ -280,6 +282,11 @@ void DocumentParser::SetPlace(std::size_t depth, std::size_t elements, std::size
     m_shared->kept_text_elements = text_elements;
 }
 
+void DocumentParser::SetAncestors(std::vector<ElementShape::Element> ancestors)
+{
+    m_shared->ancestors = std::move(ancestors);
+}
+
 bool DocumentParser::TakeIncludeBudget(std::size_t size)
 {
     if (size > m_shared->size_left || m_shared->includes_left <= 0) {
@@ -413,15 +420,6 @@ std::size_t kept_text_elements_of(const GumboNode* node)
 {
     return in_script(node) ? 1 : text_elements_of(node, static_cast<std::size_t>(-1), nullptr);
 }
-
-// The rows and cells of a table as litehtml's grid lays them out: a row as
-// wide as its cells' spans and those of the rows above spanning into it.
-struct TableGrid {
-    double rows = 0.0;
-    double width = 0.0;
-    double row_width = 0.0;
-    std::vector<double> carried;
-};
 
 const GumboNode* owning_table(const GumboNode* node)
 {
@@ -622,26 +620,11 @@ std::size_t DocumentParser::FirstPastBound(const HtmlTree& reading, std::string&
             continue;
         }
         TableGrid& grid = tables[owner];
-        const double before = grid.rows * grid.width;
         if (tag == GUMBO_TAG_TR) {
-            const auto row = static_cast<std::size_t>(grid.rows);
-            grid.rows += 1.0;
-            grid.row_width = row < grid.carried.size() ? grid.carried[row] : 0.0;
+            cells += grid.Row();
         } else {
-            const auto columns = static_cast<double>(clamped_span(attribute_value(node, "colspan")));
-            const long rows = clamped_span(attribute_value(node, "rowspan"));
-            grid.rows = std::max(grid.rows, 1.0);
-            grid.row_width += columns;
-            const auto row = static_cast<std::size_t>(grid.rows) - 1;
-            if (grid.carried.size() < row + static_cast<std::size_t>(rows)) {
-                grid.carried.resize(row + static_cast<std::size_t>(rows), 0.0);
-            }
-            for (long below = 1; below < rows; ++below) {
-                grid.carried[row + static_cast<std::size_t>(below)] += columns;
-            }
+            cells += grid.Cell(clamped_span(attribute_value(node, "colspan")), clamped_span(attribute_value(node, "rowspan")));
         }
-        grid.width = std::max(grid.width, grid.row_width);
-        cells += grid.rows * grid.width - before;
         if (cells > StyleLimits::Max_table_cells) {
             note(visit.offset, "the document's tables have more than " +
                                    std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) + " cells");
@@ -768,54 +751,51 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
     auto edit = [&edits](std::size_t begin, std::size_t end, std::string with) {
         edits.emplace(begin, Edit {end, std::move(with)});
     };
-    // What the style sheet limits check once the shape is known, in document
-    // order: style attributes that make tables, and style elements.
-    struct Styled {
-        const GumboNode* node;
-        const GumboAttribute* attribute;
-        std::string value;
-    };
-    std::vector<Styled> styled;
-    ElementShape shape;
+    // The style elements, for the style sheet limits to check once the
+    // shape is known, in document order.
+    std::vector<const GumboNode*> styles;
+    auto shape = std::make_shared<ElementShape>();
+    shape->text_elements = m_shared->kept_text_elements;
+    // The elements of the document around markup set later stand above it.
+    std::uint32_t above = ElementShape::None;
+    for (ElementShape::Element ancestor : m_shared->ancestors) {
+        ancestor.parent = above;
+        ancestor.styled = false;
+        above = shape->Add(std::move(ancestor));
+    }
 
+    // Each node with its place as litehtml's matcher sees it: its parent's
+    // element in the shape and its place among the siblings.
     struct Place {
         const GumboNode* node;
-        std::size_t depth;
-        std::size_t position;
-        std::size_t siblings;
+        ElementShape::Element element;
+        // The element sibling before it.
+        const GumboNode* previous;
     };
-    std::vector<Place> stack {{tree->document, 0, 0, 1}};
+    std::unordered_map<const GumboNode*, std::uint32_t> numbers;
+    std::vector<Place> stack;
+    {
+        Place top {tree->root, {}, nullptr};
+        top.element.parent = above;
+        stack.push_back(std::move(top));
+    }
     while (!stack.empty()) {
-        const Place place = stack.back();
+        Place place = std::move(stack.back());
         stack.pop_back();
         const GumboNode* node = place.node;
-        const std::size_t depth = place.depth + (is_element(node) ? 1 : 0);
-        if (const GumboVector* children = node_children(node)) {
-            // Places among the children as litehtml has them: every word,
-            // blank and comment is one.
-            std::vector<Place> below;
-            std::size_t position = 0;
-            for (unsigned int i = 0; i < children->length; ++i) {
-                const auto* child = static_cast<const GumboNode*>(children->data[i]);
-                below.push_back({child, depth, position, 0});
-                position += is_element(child) ? 1 : kept_text_elements_of(child);
-            }
-            for (Place& child : below) {
-                child.siblings = position;
-            }
-            shape.AddChildren(position);
-            stack.insert(stack.end(), below.rbegin(), below.rend());
-        }
         if (!is_element(node)) {
             continue;
         }
+        ElementShape::Element& element = place.element;
+        if (const auto found = numbers.find(place.previous); found != numbers.end()) {
+            element.previous = found->second;
+        }
         const GumboVector& attributes = node->v.element.attributes;
         const std::string name = tag_name(node);
-        std::size_t classes = 0;
-        std::vector<std::string> keys {name};
-        if (const char* id = attribute_value(node, "id")) {
-            keys.push_back("#" + std::string(id));
-        }
+        element.tag = name;
+        // litehtml's style and script elements take no styles.
+        element.selectable = name != "style" && name != "script";
+        element.styled = element.selectable;
         for (unsigned int i = 0; i < attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
             std::size_t name_begin = 0;
@@ -850,12 +830,11 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
             std::string bounded = value;
             if (key == "class") {
                 bounded = LimitClassNames(value);
-                classes = std::min(class_names(bounded, std::string::npos, nullptr), Max_class_names);
                 // litehtml splits the names at spaces.
                 for (std::size_t at = 0; at < bounded.size();) {
                     const std::size_t next = std::min(bounded.find(' ', at), bounded.size());
                     if (next > at) {
-                        keys.push_back("." + bounded.substr(at, next - at));
+                        element.classes.push_back(lowered(bounded.substr(at, next - at)));
                     }
                     at = next + 1;
                 }
@@ -872,11 +851,8 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
                 m_line = lines.At(name_begin);
                 bounded = StyleLimits::CheckDeclarations(bounded,
                     m_source_url + ":" + std::to_string(m_line) + ": the style of '" + name + "'");
-                if (StyleLimits::DeclaresTable(bounded)) {
-                    styled.push_back({node, attribute, bounded});
-                    continue;
-                }
             }
+            element.attributes.emplace_back(key, bounded);
             if (bounded != value) {
                 if (has_value) {
                     edit(value_begin, value_end, quoted(bounded));
@@ -885,10 +861,62 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
                 }
             }
         }
-        shape.AddElement(m_shared->base_depth + depth, place.position, 1.0 + static_cast<double>(classes) / 8.0,
-            place.siblings, keys);
+        const std::uint32_t number = shape->Add(std::move(place.element));
+        numbers.emplace(node, number);
         if (name == "style") {
-            styled.push_back({node, nullptr, std::string()});
+            styles.push_back(node);
+        }
+        const GumboVector* children = node_children(node);
+        if (children == nullptr) {
+            continue;
+        }
+        if (node->v.element.tag == GUMBO_TAG_SCRIPT) {
+            // litehtml gives the script its text and keeps no children.
+            for (unsigned int i = 0; i < children->length; ++i) {
+                shape->text_elements += kept_text_elements_of(static_cast<const GumboNode*>(children->data[i]));
+            }
+            continue;
+        }
+        // Places among the children as litehtml has them: every word, blank
+        // and comment is one, and all but the words and blanks are counted
+        // by the pseudo-classes that count siblings.
+        std::vector<Place> below;
+        std::uint32_t position = 0;
+        std::uint32_t counted = 0;
+        std::map<std::string, std::uint32_t> of_tag;
+        const GumboNode* previous = nullptr;
+        bool adjacent = false;
+        for (unsigned int i = 0; i < children->length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children->data[i]);
+            if (!is_element(child)) {
+                const std::size_t pieces = kept_text_elements_of(child);
+                shape->text_elements += pieces;
+                position += static_cast<std::uint32_t>(pieces);
+                if (child->type == GUMBO_NODE_COMMENT) {
+                    ++counted;
+                    adjacent = false;
+                }
+                continue;
+            }
+            Place place_below {child, {}, previous};
+            ElementShape::Element& at = place_below.element;
+            at.parent = number;
+            at.adjacent = adjacent;
+            at.position = position++;
+            at.index = ++counted;
+            at.tag = tag_name(child);
+            at.type_index = ++of_tag[at.tag];
+            below.push_back(std::move(place_below));
+            previous = child;
+            adjacent = true;
+        }
+        for (Place& child : below) {
+            child.element.siblings = position;
+            child.element.count = counted;
+            child.element.types = of_tag[child.element.tag];
+        }
+        for (auto it = below.rbegin(); it != below.rend(); ++it) {
+            stack.push_back(std::move(*it));
         }
     }
 
@@ -896,19 +924,7 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
     if (m_styles != nullptr && !m_shared->in_document) {
         m_styles->SetShape(shape);
     }
-    for (const Styled& item : styled) {
-        const GumboNode* node = item.node;
-        if (item.attribute != nullptr) {
-            const std::string where = m_source_url + ":" + std::to_string(lines.At(node_offset(node)));
-            const std::string bounded = m_styles != nullptr ? m_styles->CheckTables(item.value, where) : item.value;
-            std::size_t begin = 0;
-            std::size_t end = 0;
-            if (bounded != item.attribute->value && span_in(text, item.attribute->original_value, begin, end) &&
-                end > begin) {
-                edit(begin, end, quoted(bounded));
-            }
-            continue;
-        }
+    for (const GumboNode* node : styles) {
         // The sheet is the text of what the element holds, as litehtml reads
         // it.
         std::string sheet;

@@ -94,6 +94,9 @@ public:
     // depths of the elements the document keeps, which count against the
     // bounds.
     void SetPlace(std::size_t depth, std::size_t elements, std::size_t text_elements = 0, std::size_t depths = 0);
+    // ... and the element's ancestors and itself, from the top, for the
+    // style sheet limits.
+    void SetAncestors(std::vector<ElementShape::Element> ancestors);
 
     // The text litehtml is to read.
     std::string Parse(const std::string& text);
@@ -103,7 +106,7 @@ public:
     // Max_span and written as a number.
     static std::string LimitSpan(const std::string& value);
     // The elements of what was parsed, for the style sheet limits.
-    const ElementShape& GetShape() const { return m_shared->shape; }
+    const std::shared_ptr<const ElementShape>& GetShape() const { return m_shared->shape; }
 
     const std::string& GetSourceURL() const { return m_source_url; }
     // The line (from 1) of the tag being handled.
@@ -178,7 +181,8 @@ private:
         // added nothing for good (its error reported): 1 below the deepest
         // include, 2 there, where every include adds nothing.
         std::map<const Plan*, std::vector<unsigned char>> refused_includes;
-        ElementShape shape;
+        std::vector<ElementShape::Element> ancestors;
+        std::shared_ptr<const ElementShape> shape = std::make_shared<const ElementShape>();
         // By the src that names them.
         std::map<std::string, IncludedFile> files;
         // By the whole text they were made of, which they keep.

@@ -1,7 +1,9 @@
 #include "qrtui/StyleLimits.h"
 
+#include "qrtui/DocumentParser.h"
 #include "qrtui/TextureDatabase.h"
 #include "qrtui/core.h"
+#include "qrtui/style_work_local.h"
 #include "qrtui/text_local.h"
 
 #include <algorithm>
@@ -12,10 +14,6 @@
 namespace qrtui {
 
 namespace {
-
-// What an element that a selector matches costs besides the declarations'
-// bytes: the record of the match and the parse of its declarations.
-constexpr double Match_work = 32.0;
 
 bool is_blank(char c)
 {
@@ -188,40 +186,6 @@ std::size_t nesting_passed(const std::string& text, std::size_t from, std::size_
     return std::string::npos;
 }
 
-// weight times (n + k choose k) for k from 0 up, added to sums.
-void add_binomials(std::array<double, ElementShape::Orders>& sums, double n, double weight)
-{
-    double value = weight;
-    for (int k = 0; k < ElementShape::Orders; ++k) {
-        sums[static_cast<std::size_t>(k)] += value;
-        value = value * (n + k + 1.0) / (k + 1.0);
-    }
-}
-
-double binomial(double n, int k)
-{
-    double value = 1.0;
-    for (int i = 0; i < k; ++i) {
-        value = value * (n + i + 1.0) / (i + 1.0);
-    }
-    return value;
-}
-
-// Pseudo-classes for which litehtml counts the element's siblings (or
-// children) each time it tests them.
-int sibling_scans(const std::string& selector)
-{
-    static const char* const Names[] = {":nth-", "-of-type", ":first-child", ":last-child", ":only-child", ":empty"};
-    const std::string text = lowered(selector);
-    int count = 0;
-    for (const char* name : Names) {
-        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 // Blanks out a declaration in place: every character but those that give
 // the sheet its structure, so that litehtml splits the rest as before.
 void blank_out(std::string& text, std::size_t from, std::size_t to)
@@ -234,139 +198,56 @@ void blank_out(std::string& text, std::size_t from, std::size_t to)
     }
 }
 
-// A display that makes a table or a part of one.
-bool is_table_display(const std::string& property, const std::string& value)
-{
-    if (property != "display") {
-        return false;
-    }
-    const std::string shown = lowered(trimmed(value));
-    return shown.compare(0, 5, "table") == 0 || shown.compare(0, 12, "inline-table") == 0;
-}
 
 void report(const std::string& name, int line, const std::string& message)
 {
     core::Log(core::LT_ERROR, "%s:%d: %s", name.c_str(), line, message.c_str());
 }
 
-const char* const TablesMessage =
-    "tables in a document of this many elements could pass the cells a document may have; the display is left out";
+
+// The compound selectors of a selector, as litehtml's reader splits it: the
+// pieces between combinators, outside brackets.
+int compound_count(const std::string& text)
+{
+    int compounds = 0;
+    for (const Span& piece : split(text, "", " \t>+~", "([")) {
+        if (piece.size != 1 || std::strchr(" \t>+~", text[piece.at]) == nullptr) {
+            ++compounds;
+        }
+    }
+    return compounds;
+}
 
 } // namespace
 
-void ElementShape::AddElement(std::size_t depth, std::size_t position, double weight, std::size_t siblings,
-    const std::vector<std::string>& names)
-{
-    elements += 1.0;
-    add_binomials(by_depth, static_cast<double>(depth), weight);
-    add_binomials(by_position, static_cast<double>(position), weight);
-    auto add = [&](Key& key) {
-        key.count += weight;
-        key.deepest = std::max(key.deepest, static_cast<double>(depth));
-        key.furthest = std::max(key.furthest, static_cast<double>(position));
-        key.siblings += weight * static_cast<double>(siblings);
-    };
-    add(all);
-    for (const std::string& name : names) {
-        add(keys[name]);
-    }
-}
+StyleLimits::StyleLimits() = default;
+StyleLimits::~StyleLimits() = default;
+StyleLimits::StyleLimits(const StyleLimits&) = default;
+StyleLimits& StyleLimits::operator=(const StyleLimits&) = default;
 
-const ElementShape::Key& ElementShape::Narrowest(const std::vector<std::string>& names) const
+void StyleLimits::SetShape(std::shared_ptr<const ElementShape> shape)
 {
-    const Key* narrowest = &all;
-    static const Key none;
-    for (const std::string& name : names) {
-        const auto found = keys.find(name);
-        const Key* key = found != keys.end() ? &found->second : &none;
-        if (key->count < narrowest->count) {
-            narrowest = key;
-        }
-    }
-    return *narrowest;
-}
-
-void ElementShape::AddChildren(std::size_t count)
-{
-    widest = std::max(widest, static_cast<double>(count));
+    m_shape = std::move(shape);
 }
 
 namespace {
 
-bool is_name_char(char c)
+// What a document of the shape may take when the plain work of its rules is
+// plain.
+double budget_of(const ElementShape& shape, double plain)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
-// The tag, id and class names of a compound selector, as ElementShape keys
-// them; what is inside brackets (pseudo-class arguments, attribute tests)
-// names none.
-std::vector<std::string> compound_keys(const std::string& compound)
-{
-    std::vector<std::string> keys;
-    std::size_t pos = 0;
-    auto name_at = [&](std::size_t from) {
-        std::size_t end = from;
-        while (end < compound.size() && is_name_char(compound[end])) {
-            ++end;
-        }
-        return end;
-    };
-    if (pos < compound.size() && is_name_char(compound[pos])) {
-        const std::size_t end = name_at(pos);
-        keys.push_back(lowered(compound.substr(pos, end - pos)));
-        pos = end;
-    }
-    int depth = 0;
-    for (; pos < compound.size(); ++pos) {
-        const char c = compound[pos];
-        if (c == '(' || c == '[') {
-            ++depth;
-        } else if (c == ')' || c == ']') {
-            depth = std::max(depth - 1, 0);
-        } else if (depth == 0 && (c == '.' || c == '#')) {
-            const std::size_t end = name_at(pos + 1);
-            if (end > pos + 1) {
-                keys.push_back(compound.substr(pos, end - pos));
-            }
-            pos = end - 1;
-        }
-    }
-    return keys;
-}
-
-StyleLimits::Selector read_selector(const std::string& text)
-{
-    StyleLimits::Selector selector;
-    selector.length = text.size();
-    selector.sibling_counts = sibling_scans(text);
-    // Between two compounds litehtml takes the rightmost combinator that is
-    // not a space, or a space when all are.
-    char combinator = 0;
-    for (const Span& piece : split(text, "", " \t>+~", "([")) {
-        const char c = text[piece.at];
-        if (piece.size == 1 && std::strchr(" \t>+~", c) != nullptr) {
-            combinator = c != ' ' ? c : (combinator == 0 ? ' ' : combinator);
-            continue;
-        }
-        if (selector.compounds > 0) {
-            if (combinator == '+') {
-                ++selector.sibling_counts;
-            } else if (combinator == '~') {
-                ++selector.general_sibling;
-            } else if (combinator != '>') {
-                ++selector.descendant;
-            }
-        }
-        combinator = 0;
-        ++selector.compounds;
-        selector.keys = compound_keys(text.substr(piece.at, piece.size));
-    }
-    return selector;
+    const double elements = static_cast<double>(shape.Styled()) * Element_work +
+                            static_cast<double>(shape.text_elements) * Text_work;
+    return std::min(StyleLimits::Max_styling_work,
+        StyleLimits::Styling_floor + StyleLimits::Styling_factor * (elements + plain));
 }
 
 } // namespace
+
+double StyleLimits::Budget(double plain) const
+{
+    return m_shape != nullptr ? budget_of(*m_shape, plain) : Max_styling_work;
+}
 
 // One pass over a sheet's text, without its comments, in litehtml's order.
 // What a top-level rule adds is kept once the whole rule is within the
@@ -387,9 +268,14 @@ struct StyleLimits::Scan {
     bool cycle_reported = false;
 
     struct Pending {
-        std::vector<std::pair<std::vector<Selector>, std::size_t>> rules;
+        std::vector<std::shared_ptr<const Rule>> rules;
         std::set<std::string> names;
         double work = 0.0;
+        double plain = 0.0;
+        double words = 0.0;
+        double tests = 0.0;
+        double steps = 0.0;
+        ContentState content;
         std::vector<std::string> imports;
     } pending;
     // The start of the top-level rule being read; the first failure and
@@ -397,8 +283,9 @@ struct StyleLimits::Scan {
     std::size_t top_rule = 0;
     std::string failure;
     std::size_t failure_at = 0;
-    // The failure is the document's: its budget of styling work or of
-    // property names is spent, and every later sheet fails the same way.
+    // The failure is the document's: its budget of styling work, of property
+    // names or of words of content is spent, and later sheets may fail the
+    // same way.
     bool budget_spent = false;
 
     Scan(StyleLimits& owner, const std::string& sheet, std::string sheet_name, int line)
@@ -555,37 +442,58 @@ struct StyleLimits::Scan {
 
     bool StyleRule(std::size_t pos, std::size_t open, std::size_t close)
     {
-        std::vector<Selector> selectors;
+        auto rule = std::make_shared<Rule>();
+        std::vector<std::string> selectors;
         const std::string prelude = trimmed(text.substr(pos, open - pos));
         for (const Span& piece : split(prelude, ",", "", "\"")) {
             const std::string selector = trimmed(prelude.substr(piece.at, piece.size));
             if (selector.empty()) {
                 continue;
             }
-            selectors.push_back(read_selector(selector));
-            if (selectors.back().compounds > Max_compound_selectors) {
+            if (compound_count(selector) > Max_compound_selectors) {
                 return Fail(pos,
                     "a selector has more than " + std::to_string(Max_compound_selectors) + " compound selectors");
             }
+            selectors.push_back(selector);
         }
-        if (!Declarations(open + 1, close, pos)) {
+        if (!Declarations(open + 1, close, pos, *rule)) {
             return false;
         }
-        if (selectors.empty()) {
+        for (const std::string& selector : selectors) {
+            StyleChain chain;
+            if (read_chain(selector, chain)) {
+                rule->selectors.push_back(std::move(chain));
+            }
+        }
+        if (rule->selectors.empty() || limits.m_shape == nullptr) {
             return true;
         }
-        const double work = limits.RuleWork(selectors, close - open - 1, limits.m_shape);
-        if (limits.m_work + pending.work + work > Max_styling_work) {
+        const double spent = limits.m_work + pending.work;
+        const double plain = limits.m_plain + pending.plain;
+        const RuleCostResult cost =
+            rule_cost(*rule, *limits.m_shape, Max_styling_work - spent, limits.m_content, pending.content);
+        if (cost.over || spent + cost.work > limits.Budget(plain + cost.plain)) {
             return SpendsBudget(pos, "the rules take more styling work than a document may");
         }
-        pending.work += work;
-        pending.rules.emplace_back(std::move(selectors), close - open - 1);
+        const double words = limits.m_words + pending.words + cost.words;
+        if (static_cast<double>(limits.m_shape->text_elements) + words >
+            static_cast<double>(DocumentParser::Max_text_elements)) {
+            return SpendsBudget(pos, "the content of the rules makes more than " +
+                                         std::to_string(DocumentParser::Max_text_elements) +
+                                         " words and blanks in the document");
+        }
+        pending.work += cost.work;
+        pending.plain += cost.plain;
+        pending.words += cost.words;
+        pending.tests += cost.tests;
+        pending.steps += cost.steps;
+        pending.rules.push_back(std::move(rule));
         return true;
     }
 
     // The declarations of [from, to): new property names are counted and a
     // declaration that uses var() is blanked out.
-    bool Declarations(std::size_t from, std::size_t to, std::size_t rule_start)
+    bool Declarations(std::size_t from, std::size_t to, std::size_t rule_start, Rule& rule)
     {
         for (const Span& piece : split(text, from, to, ";", "", "\"'")) {
             const std::size_t colon = find_in(text, ":", piece.at, piece.at + piece.size);
@@ -595,14 +503,6 @@ struct StyleLimits::Scan {
             const std::string property = lowered(trimmed(text.substr(piece.at, colon - piece.at)));
             const std::string value = trimmed(text.substr(colon + 1, piece.at + piece.size - colon - 1));
             if (property.empty() || value.empty()) {
-                continue;
-            }
-            if (is_table_display(property, value) && !limits.TablesFit()) {
-                if (!limits.m_tables_reported) {
-                    report(name, LineAt(piece.at), TablesMessage);
-                    limits.m_tables_reported = true;
-                }
-                blank_out(text, piece.at, piece.at + piece.size);
                 continue;
             }
             if (value.find("var(") != std::string::npos) {
@@ -619,6 +519,16 @@ struct StyleLimits::Scan {
                 return SpendsBudget(rule_start,
                     "the style sheets set more than " + std::to_string(Max_property_names) + " property names");
             }
+            rule.match_work += declaration_work(property, value);
+            if (property == "content") {
+                std::string shown = value;
+                const std::size_t important = lowered(shown).rfind("!important");
+                if (important != std::string::npos) {
+                    shown = trimmed(shown.substr(0, important));
+                }
+                rule.content = read_content(shown);
+                rule.has_content = true;
+            }
         }
         return true;
     }
@@ -628,58 +538,20 @@ struct StyleLimits::Scan {
         if (level != 0) {
             return;
         }
-        for (const auto& rule : pending.rules) {
-            limits.Keep(rule.first, rule.second);
+        limits.m_rules.insert(limits.m_rules.end(), pending.rules.begin(), pending.rules.end());
+        limits.m_work += pending.work;
+        limits.m_plain += pending.plain;
+        limits.m_words += pending.words;
+        limits.m_tests += pending.tests;
+        limits.m_steps += pending.steps;
+        for (auto& made : pending.content) {
+            limits.m_content[made.first] = made.second;
         }
         limits.m_property_names.insert(pending.names.begin(), pending.names.end());
         imports.insert(imports.end(), pending.imports.begin(), pending.imports.end());
         pending = Pending();
     }
 };
-
-double StyleLimits::SelectorWork(const Selector& selector, const ElementShape& shape) const
-{
-    // litehtml tries every selector's last compound on every element; from
-    // those it matches it follows the combinators: every chain of ancestors
-    // for the descendant ones, every earlier sibling for the general sibling
-    // ones, and it counts the siblings for the adjacent ones and the
-    // pseudo-classes that count them.
-    const ElementShape::Key& key = shape.Narrowest(selector.keys);
-    const int down = std::min(selector.descendant, ElementShape::Orders - 1);
-    const int across = std::min(selector.general_sibling, ElementShape::Orders - 1);
-    const double chains = binomial(key.deepest, down) * binomial(key.furthest, across);
-    const double weight = 1.0 + static_cast<double>(selector.length) / 16.0;
-    return shape.elements * weight + key.count * chains * weight +
-           selector.sibling_counts * key.siblings * chains;
-}
-
-double StyleLimits::RuleWork(const std::vector<Selector>& selectors, std::size_t declarations,
-    const ElementShape& shape) const
-{
-    double work = 0.0;
-    for (const Selector& selector : selectors) {
-        // Every element the selector could match records the match and takes
-        // the rule's declarations.
-        work += SelectorWork(selector, shape) +
-                shape.Narrowest(selector.keys).count * (Match_work + static_cast<double>(declarations) / 16.0);
-    }
-    return work;
-}
-
-void StyleLimits::Keep(const std::vector<Selector>& selectors, std::size_t declarations)
-{
-    m_work += RuleWork(selectors, declarations, m_shape);
-    m_rules.push_back({selectors, declarations});
-}
-
-double StyleLimits::WorkFor(const ElementShape& added) const
-{
-    double work = 0.0;
-    for (const Rule& rule : m_rules) {
-        work += RuleWork(rule.selectors, rule.declarations, added);
-    }
-    return work;
-}
 
 std::string StyleLimits::CheckSheet(const std::string& sheet, const std::string& name, int first_line)
 {
@@ -732,42 +604,28 @@ std::string StyleLimits::CheckDeclarations(const std::string& declarations, cons
     return text;
 }
 
-bool StyleLimits::TablesFit() const
-{
-    return m_shape.elements * m_shape.widest <= Max_table_cells;
-}
 
-bool StyleLimits::DeclaresTable(const std::string& declarations)
+bool StyleLimits::Admits(const ElementShape& added) const
 {
-    for (const Span& piece : split(declarations, ";", "", "\"'")) {
-        const std::size_t colon = find_in(declarations, ":", piece.at, piece.at + piece.size);
-        if (colon != std::string::npos &&
-            is_table_display(lowered(trimmed(declarations.substr(piece.at, colon - piece.at))),
-                             declarations.substr(colon + 1, piece.at + piece.size - colon - 1))) {
-            return true;
+    // litehtml styles the added elements with every rule of the document.
+    double work = 0.0;
+    double plain = 0.0;
+    double words = 0.0;
+    const ContentState none;
+    ContentState made;
+    for (const auto& rule : m_rules) {
+        const RuleCostResult cost = rule_cost(*rule, added, Max_styling_work - work, none, made);
+        work += cost.work;
+        plain += cost.plain;
+        words += cost.words;
+        if (cost.over) {
+            return false;
         }
     }
-    return false;
-}
-
-std::string StyleLimits::CheckTables(const std::string& declarations, const std::string& where)
-{
-    if (TablesFit() || !DeclaresTable(declarations)) {
-        return declarations;
+    if (work > budget_of(added, plain)) {
+        return false;
     }
-    std::string text = declarations;
-    for (const Span& piece : split(declarations, ";", "", "\"'")) {
-        const std::size_t colon = find_in(text, ":", piece.at, piece.at + piece.size);
-        if (colon != std::string::npos && is_table_display(lowered(trimmed(text.substr(piece.at, colon - piece.at))),
-                                                           text.substr(colon + 1, piece.at + piece.size - colon - 1))) {
-            blank_out(text, piece.at, piece.at + piece.size);
-        }
-    }
-    if (!m_tables_reported) {
-        core::Log(core::LT_ERROR, "%s: %s", where.c_str(), TablesMessage);
-        m_tables_reported = true;
-    }
-    return text;
+    return static_cast<double>(added.text_elements) + words <= static_cast<double>(DocumentParser::Max_text_elements);
 }
 
 std::vector<std::string> StyleLimits::ImportPath() const

@@ -47,7 +47,7 @@ std::shared_ptr<TextureResource> FetchTexture(const std::string& source, core::R
         resource->handle = handle;
         resource->dimensions = dimensions;
     } else {
-        core::Log(core::LT_WARNING, "Failed to load texture from %s.", source.c_str());
+        resource->missing = true;
     }
     table.emplace(key, resource);
     return resource;

@@ -16,10 +16,13 @@ struct TextureResource {
     core::RenderInterface* render_interface = nullptr;
     core::TextureHandle handle = 0; // 0 when the image did not load, or was released
     core::Vector2i dimensions;
+    // The image could not be loaded.
+    bool missing = false;
 };
 
 // The texture of the source for the render interface, loading it the first
-// time; a failed load is kept (handle 0) until the next release.
+// time; a failed load is kept (handle 0, missing) until the next release.
+// Logs nothing: who asked for it says that it is missing.
 std::shared_ptr<TextureResource> FetchTexture(const std::string& source, core::RenderInterface* render_interface);
 // Releases every texture's handle (holders keep empty records).
 void ReleaseTextures();

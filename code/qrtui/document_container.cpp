@@ -26,9 +26,6 @@ namespace {
 // this many pixels a character.
 constexpr int Fallback_char_width = 8;
 constexpr int Fallback_font_height = 16;
-// Beyond this many tiles a repeated background is not drawn further: a tiny
-// image over a large box would otherwise cost millions of quads.
-constexpr long Max_background_tiles = 16384;
 
 std::vector<font::MVFont*>& document_fonts()
 {
@@ -320,14 +317,36 @@ std::string joined_path(const std::string& document_url, const char* src)
 
 } // namespace
 
+std::shared_ptr<TextureResource> Document::Picture(const std::string& src)
+{
+    auto texture = FetchTexture(joined_path(m_source_url, src.c_str()), m_context->GetRenderInterface());
+    if (texture) {
+        NoteMissingPicture(*texture);
+    }
+    return texture;
+}
+
+void Document::NoteMissingPicture(const TextureResource& texture)
+{
+    if (!texture.missing || !m_missing_pictures.insert(texture.source).second) {
+        return;
+    }
+    // One warning a document; the others are only logged.
+    if (m_missing_pictures.size() == 1) {
+        core::Log(core::LT_WARNING, "Failed to load texture from %s.", texture.source.c_str());
+    } else {
+        core::Log(core::LT_INFO, "Failed to load texture from %s.", texture.source.c_str());
+    }
+}
+
 void Document::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool)
 {
-    FetchTexture(joined_path(m_source_url, src), m_context->GetRenderInterface());
+    Picture(src != nullptr ? src : "");
 }
 
 void Document::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*, litehtml::size& sz)
 {
-    const auto texture = FetchTexture(joined_path(m_source_url, src), m_context->GetRenderInterface());
+    const auto texture = Picture(src != nullptr ? src : "");
     sz.width = texture ? texture->dimensions.x : 0;
     sz.height = texture ? texture->dimensions.y : 0;
 }
@@ -365,7 +384,7 @@ void Document::draw_background(litehtml::uint_ptr, const litehtml::background_pa
     if (bg.color.alpha > 0) {
         draw_quad(ri, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0, colour_of(bg.color));
     }
-    const auto texture = FetchTexture(joined_path(m_source_url, bg.image.c_str()), ri);
+    const auto texture = Picture(bg.image);
     if (!texture || texture->handle == 0) {
         return;
     }
@@ -380,18 +399,44 @@ void Document::draw_background(litehtml::uint_ptr, const litehtml::background_pa
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
     const bool repeat_y =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-    // The first tile at or left of (above) the clip's edge.
-    const float start_x = repeat_x ? origin_x - std::ceil((origin_x - clip.x0) / w) * w : origin_x;
-    const float start_y = repeat_y ? origin_y - std::ceil((origin_y - clip.y0) / h) * h : origin_y;
-    const float end_x = repeat_x ? clip.x1 : origin_x + w;
-    const float end_y = repeat_y ? clip.y1 : origin_y + h;
-    long tiles = 0;
-    for (float ty = start_y; ty < end_y; ty += h) {
-        for (float tx = start_x; tx < end_x; tx += w) {
-            if (++tiles > Max_background_tiles) {
-                return;
-            }
-            draw_clipped_tile(ri, {tx, ty, tx + w, ty + h}, clip, texture->handle);
+    // Only what is seen: the box within the screen and the clips.
+    Rect seen = clip;
+    const core::Vector2i& size = m_context->GetDimensions();
+    seen.x0 = std::max(seen.x0, 0.0f);
+    seen.y0 = std::max(seen.y0, 0.0f);
+    seen.x1 = std::min(seen.x1, static_cast<float>(size.x));
+    seen.y1 = std::min(seen.y1, static_cast<float>(size.y));
+    for (const litehtml::position& region : m_clips) {
+        const Rect cut = rect_of(region);
+        seen = {std::max(seen.x0, cut.x0), std::max(seen.y0, cut.y0), std::min(seen.x1, cut.x1),
+            std::min(seen.y1, cut.y1)};
+    }
+    if (seen.x1 <= seen.x0 || seen.y1 <= seen.y0) {
+        return;
+    }
+    // The first tile at or left of (above) the seen edge.
+    const float start_x = repeat_x ? origin_x - std::ceil((origin_x - seen.x0) / w) * w : origin_x;
+    const float start_y = repeat_y ? origin_y - std::ceil((origin_y - seen.y0) / h) * h : origin_y;
+    const float end_x = repeat_x ? seen.x1 : origin_x + w;
+    const float end_y = repeat_y ? seen.y1 : origin_y + h;
+    const double columns = std::max(0.0, std::ceil((static_cast<double>(end_x) - start_x) / w));
+    const double rows = std::max(0.0, std::ceil((static_cast<double>(end_y) - start_y) / h));
+    // The pictures of a frame are tiled whole within the frame's tiles, or
+    // left out.
+    if (columns * rows > static_cast<double>(Max_frame_tiles - m_frame_tiles)) {
+        if (!m_tiles_reported) {
+            core::Log(core::LT_ERROR, "%s: the backgrounds of a frame take more than %ld tiles; the pictures of "
+                "the others are left out", m_source_url.c_str(), Max_frame_tiles);
+            m_tiles_reported = true;
+        }
+        return;
+    }
+    m_frame_tiles += static_cast<long>(columns * rows);
+    for (double row = 0; row < rows; ++row) {
+        const float ty = start_y + static_cast<float>(row) * h;
+        for (double column = 0; column < columns; ++column) {
+            const float tx = start_x + static_cast<float>(column) * w;
+            draw_clipped_tile(ri, {tx, ty, tx + w, ty + h}, seen, texture->handle);
         }
     }
 }
@@ -434,7 +479,7 @@ void Document::draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&
     core::RenderInterface* ri = m_context->GetRenderInterface();
     const Rect box = rect_of(marker.pos);
     if (!marker.image.empty()) {
-        const auto texture = FetchTexture(joined_path(m_source_url, marker.image.c_str()), ri);
+        const auto texture = Picture(marker.image);
         if (texture && texture->handle != 0) {
             draw_quad(ri, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, core::Colourb(), texture->handle);
         }

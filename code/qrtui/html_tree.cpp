@@ -441,7 +441,10 @@ HtmlTree::HtmlTree(std::string source, const ParseLimits& limits)
     Meter* meter = m_meter.get();
     meter->limits = limits;
     meter->text = text.data();
-    // litehtml's own options, with this allocator.
+    // litehtml's own options, with this allocator. They keep every parse
+    // error (max_errors -1), each with a copy of the stack of open elements,
+    // as litehtml's own parse of the same text will: the memory bound holds
+    // that parse too.
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &meter_allocate;
     options.deallocator = &meter_free;

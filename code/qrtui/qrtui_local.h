@@ -19,9 +19,6 @@ class Document;
 // started.
 lua_State* document_lua_state();
 
-// The litehtml context with the interface's default style sheet.
-litehtml::context& html_context();
-
 // Draws a rectangle (x, y, w, h in document pixels) in one colour, textured
 // with the part (u0, v0)-(u1, v1) of the texture when one is given.
 void draw_quad(core::RenderInterface* render_interface, float x, float y, float w, float h,
@@ -33,6 +30,19 @@ std::string element_address(const litehtml::element* element);
 
 // A <script> block: litehtml keeps no script text, so this element keeps it
 // and hands it to its document, in document order, once it is parsed.
+// The html element of a document and of markup set into an element later:
+// once litehtml has built and styled the tree, and before it makes the
+// tables' grids, the document holds the tree to its layout bounds.
+class RootElement final : public litehtml::html_tag {
+public:
+    RootElement(const std::shared_ptr<litehtml::document>& doc, Document* owner);
+
+    void init() override;
+
+private:
+    Document* m_owner;
+};
+
 class ScriptElement : public litehtml::element {
 public:
     ScriptElement(const std::shared_ptr<litehtml::document>& doc, Document* owner, std::string src);

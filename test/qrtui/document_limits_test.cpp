@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -52,26 +53,6 @@ const std::string Text_error =
 // A style rule and an element that come before every cut.
 const std::string Before_rule = "#before{color:#010203}";
 const std::string Before_element = "<p id='before'>kept</p>";
-
-// The growth of the process's memory that a case may take. The sanitizers'
-// shadow memory, red zones and quarantine of freed blocks take more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long Memory_bound_kb = 1024 * 1024;
-#else
-constexpr long Memory_bound_kb = 256 * 1024;
-#endif
-
-long status_kb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, std::string(field).size(), field) == 0) {
-            return std::atol(line.c_str() + std::string(field).size());
-        }
-    }
-    return -1;
-}
 
 struct Outcome {
     bool loaded = false;
@@ -213,9 +194,10 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
         {"a selector that tries every ancestor four times over",
             Before_element + style + "x * * * *{color:red}</style>" + repeated("<div>", 120) + "y", {},
             {"the rules take more styling work than a document may"}},
-        {"60,000 rules over 2,000 elements",
-            Before_element + style + repeated("a{color:red}", 60000) + "</style>" + repeated("<p></p>", 2000), {},
-            {"the rules take more styling work than a document may"}},
+        {"60,000 rules in eight sheets over 2,000 elements",
+            Before_element + style + "</style>" + repeated("<style>" + repeated("a{color:red}", 7500) + "</style>", 8) +
+                repeated("<p></p>", 2000),
+            {}, {"the rules take more styling work than a document may"}},
         {"12,000 rules that match 4,000 elements",
             Before_element + style + repeated("p{color:red}", 10000) + "</style>" + repeated("<p></p>", 4000), {},
             {"the rules take more styling work than a document may"}},
@@ -250,6 +232,9 @@ TEST_F(RocketDocumentLimits, EachInputLoadsWithWhatComesBeforeItsCut)
             {}, {"the HTML parser fails on the document"}},
         {"a script of 70,000 words", Before_element + style + "</style><script>" + repeated("x ", 70000) + "</script>",
             {}, {Text_error}},
+        {"120,000 stray end tags under 120 open elements",
+            Before_element + style + "</style>" + repeated("<div>", 120) + repeated("</x>", 120000), {},
+            {"the HTML parser takes more than 64 MiB to read the document"}},
         {"a start tag of 50,000 attributes",
             [&style] {
                 std::string attributes;
@@ -690,13 +675,19 @@ TEST_F(RocketDocumentLimits, TheFormsSetLaterIntoAnElementAreBoundedToo)
     }
 }
 
-// Interface documents as a mod writes them, at the sizes they reach:
-// credits pages, tech-room lists, campaign tables, briefings and CJK pages
-// under sheets of ordinary rules (descendant, class, :hover, :first-child,
-// +, >), made by a generator of many shapes, load whole: every element is
-// there and every rule applies, with no error logged.
+// Interface documents as a mod writes them, at the sizes they reach: credits
+// of 3,000 entries (as blocks, as a list, and as a table the sheet makes),
+// a tech database of 500 ships, campaign tables of 150 x 6 and 300 x 8, a
+// briefing of 120 paragraphs, Cyrillic and CJK pages of 20,000 characters,
+// each the first of a document's 40 screens (the others panels of their own
+// classes), under sheets of 5 to 60 KiB whose rules of ordinary kinds
+// (descendant, child, adjacent, :first-child, :nth-child, :hover) are scoped
+// by a screen's class. Every rule matches an element of its screen (the
+// test checks it, with litehtml's own matcher), and each document loads
+// whole: every rule applies, every element is there, no error is logged.
 TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
 {
+    put("data/interface/ship.png", png_picture(8, 8));
     ASSERT_NO_FATAL_FAILURE(start());
     std::mt19937 random(20250520);
     auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
@@ -709,82 +700,180 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
         }
         return text;
     };
-    // A sheet of about the size asked for, whose last rule marks the
-    // element that closes the document.
-    auto sheet = [&](std::size_t size) {
-        static const char* const Selectors[] = {"body div.entry", ".list li a", "a:hover", "tr:first-child td",
-            "p + p", ".table > tr > td", "h1", ".credits .name", "li:first-child", "div > span.role", "td b",
-            ".briefing p:hover", "ul li + li", "#main .entry span"};
+    auto cyrillic = [&](int count) {
+        static const char* const Words[] = {"\xd1\x84\xd0\xbb\xd0\xbe\xd1\x82", "\xd0\xbf\xd1\x80\xd1\x8b\xd0\xb3",
+            "\xd0\xb2", "\xd1\x82\xd1\x83\xd0\xbc\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xbe\xd1\x81\xd1\x82\xd1\x8c",
+            "\xd0\xbf\xd0\xb8\xd0\xbb\xd0\xbe\xd1\x82\xd1\x8b"};
         std::string text;
-        int n = 0;
-        while (text.size() < size) {
-            text += std::string(Selectors[pick(0, 13)]) + ".s" + std::to_string(n++) +
-                    " { color: #405060; margin: 2px 4px; padding: 1px; }\n";
+        for (int i = 0; i < count; ++i) {
+            text += std::string(i > 0 ? " " : "") + Words[pick(0, 4)];
         }
-        return text + "#end { color: #010203; }\n";
+        return text;
     };
     auto indent = [&](int depth) { return "\n" + std::string(static_cast<std::size_t>(depth) * 4, ' '); };
-    struct Made {
-        const char* what;
-        std::string body;
-    };
-    auto credits = [&](int entries) {
-        std::string body = "<div class='credits' id='main'>";
-        for (int i = 0; i < entries; ++i) {
-            body += indent(2) + "<div class='entry'><span class='role'>" + words(pick(1, 3)) +
-                    "</span> <span class='name'>" + words(2) + "</span></div>";
-        }
-        return body + indent(1) + "</div>";
-    };
-    auto tech = [&](int ships) {
-        std::string body = "<ul class='list'>";
-        for (int i = 0; i < ships; ++i) {
-            body += indent(2) + "<li><a href='#s" + std::to_string(i) + "'><img src='data/interface/none.png'/> <b>" +
-                    words(2) + "</b></a> <span>" + words(pick(2, 6)) + "</span></li>";
-        }
-        return body + indent(1) + "</ul>";
-    };
-    auto table = [&](int rows, int columns) {
-        std::string body = "<table class='table'>";
-        for (int r = 0; r < rows; ++r) {
-            body += indent(2) + "<tr>";
-            for (int c = 0; c < columns; ++c) {
-                body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
+    // The rows from..to of a table of the columns.
+    auto table = [&](int columns) {
+        return [&, columns](int from, int to) {
+            std::string body = "<table class='table'>";
+            for (int r = from; r < to; ++r) {
+                body += indent(2) + "<tr>";
+                for (int c = 0; c < columns; ++c) {
+                    body += "<td>" + (c == 0 ? "<b>" + words(1) + "</b>" : words(pick(1, 3))) + "</td>";
+                }
+                body += "</tr>";
             }
-            body += "</tr>";
-        }
-        return body + indent(1) + "</table>";
-    };
-    auto briefing = [&](int paragraphs, int length) {
-        std::string body = "<div class='briefing'><h1>" + words(3) + "</h1>";
-        for (int i = 0; i < paragraphs; ++i) {
-            body += indent(2) + "<p>" + words(length) + "</p>";
-        }
-        return body + "</div>";
-    };
-    auto cjk = [&](int characters) {
-        std::string body = "<div class='briefing'>";
-        for (int i = 0; i < characters; i += 100) {
-            body += "<p>";
-            for (int c = 0; c < 100; ++c) {
-                body += "\xe4\xb8" + std::string(1, static_cast<char>(0x80 + pick(0, 63)));
-            }
-            body += "</p>";
-        }
-        return body + "</div>";
-    };
-    for (int round = 0; round < 12; ++round) {
-        const std::vector<Made> made = {
-            {"a credits page", credits(pick(1500, 2000))},
-            {"a tech-room list", tech(pick(300, 400))},
-            {"a campaign table", table(100, 6)},
-            {"a briefing", briefing(80, 200)},
-            {"a CJK page", cjk(pick(2000, 6000))},
+            return body + indent(1) + "</table>";
         };
-        const Made& document = made[static_cast<std::size_t>(round) % made.size()];
-        SCOPED_TRACE(std::string(document.what) + " " + std::to_string(round));
-        const std::string text = "<html><head><style>" + sheet(static_cast<std::size_t>(pick(3, 40)) * 1024) +
-                                 "</style></head><body>" + document.body + "<p id='end'>end</p></body></html>";
+    };
+    const std::vector<std::string> table_kinds = {"tr:first-child td", "tr:nth-child(even) td", "td + td", "td b",
+        "tr:hover td", "table > tbody > tr > td", "td:first-child", "table.table", "td", "tr:last-child td",
+        "tbody > tr", "b", ".table td", "table td b", "td > b", "tr td", ".table tr", "tbody td", "b:hover",
+        "table.table > tbody", "td:hover"};
+    const std::vector<std::string> page_kinds = {".briefing p", "p + p", ".briefing p:hover", "p:nth-child(odd)",
+        "div > p", ".briefing", "p:first-child", "p:last-child", "div.briefing", ".briefing > p", "div p",
+        "p:hover", "div.briefing > p", ".briefing p + p", "p"};
+    // A kind of screen: its markup for entries from..to, the display rules
+    // it needs, and the rule kinds its sheet uses.
+    struct Screen {
+        const char* what;
+        int entries;
+        std::function<std::string(int, int)> part;
+        std::string base;
+        std::vector<std::string> kinds;
+    };
+    const std::vector<Screen> screens = {
+        {"credits of 3,000 entries", 3000,
+            [&](int from, int to) {
+                std::string body = "<div class='credits'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<div class='entry'><span class='role'>" + words(pick(1, 3)) +
+                            "</span> <span class='name'>" + words(2) + "</span></div>";
+                }
+                return body + indent(1) + "</div>";
+            },
+            "", {".credits .entry", ".entry + .entry", ".entry .name", "div > span.role", ".entry:hover",
+                    ".entry:first-child .role", ".entry:nth-child(even)", ".credits", ".entry .role", "span.name",
+                    ".credits > .entry", ".entry:last-child .name", "div.credits", ".credits .role", ".entry > .name",
+                    "span.role + span.name", "div.entry span", ".credits span.name", ".role:hover", ".role:first-child",
+                    "div.entry > span.role"},
+            },
+        {"credits of 3,000 entries as a list", 3000,
+            [&](int from, int to) {
+                std::string body = "<ul class='list'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<li><span class='role'>" + words(pick(1, 3)) + "</span> <span class='name'>" +
+                            words(2) + "</span></li>";
+                }
+                return body + indent(1) + "</ul>";
+            },
+            "", {".list li + li", "li:first-child", "li span.name", "ul > li", "li:hover", "li:nth-child(even) .role",
+                    ".list", "li .role", ".list > li > span", "span.role", "li:last-child", "ul.list", ".list .name",
+                    "li > .role", ".role + .name", "ul li span", ".list span.role", ".name:hover", "li .name",
+                    ".list > li", "span.name"},
+            },
+        {"credits of 3,000 entries as a table the sheet makes", 3000,
+            [&](int from, int to) {
+                std::string body = "<div class='ctable'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<div class='crow'><span class='ccell'>" + words(pick(1, 3)) +
+                            "</span><span class='ccell'>" + words(2) + "</span></div>";
+                }
+                return body + indent(1) + "</div>";
+            },
+            ".ctable{display:table}.crow{display:table-row}.ccell{display:table-cell}\n",
+            {".crow + .crow", ".ccell", ".crow:hover .ccell", ".ccell + .ccell", ".ctable .crow", ".ctable",
+                ".crow .ccell:first-child", "span.ccell", ".crow:nth-child(even) .ccell", "div.ctable", ".ctable .ccell",
+                ".crow > .ccell", "div.crow", ".ctable > .crow", "div.crow span", ".ccell:hover", ".ctable span",
+                ".crow span.ccell", "div.crow > span", "span.ccell + span"},
+            },
+        {"a tech database of 500 ships", 500,
+            [&](int from, int to) {
+                std::string body = "<ul class='list'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<li><a href='#s" + std::to_string(i) +
+                            "'><img src='data/interface/ship.png'/> <b>" + words(2) + "</b></a> <span>" +
+                            words(pick(2, 6)) + "</span>" + indent(3) + "<p class='desc'>" + words(pick(30, 60)) +
+                            "</p></li>";
+                }
+                return body + indent(1) + "</ul>";
+            },
+            "", {".list li a", "li b", "a:hover", "li + li", "li p.desc", "img + b", ".list", "li span", "a > b",
+                    "li:first-child p", "p.desc", "li:nth-child(odd) span", "ul.list", ".list a", "a img", "li > a",
+                    ".list p.desc", "b:hover", "li > span", ".list b", "a > img"},
+            },
+        {"a campaign table of 150 x 6", 150, table(6), "", table_kinds},
+        {"a campaign table of 300 x 8", 300, table(8), "", table_kinds},
+        {"a briefing of 120 paragraphs", 120,
+            [&](int from, int to) {
+                std::string body = "<div class='briefing'><h1>" + words(3) + "</h1>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<p>" + words(pick(100, 250)) + "</p>";
+                }
+                return body + "</div>";
+            },
+            "", {".briefing p", "p + p", "h1", ".briefing p:hover", "p:nth-child(odd)", "div > p", "h1 + p",
+                    ".briefing", "p:last-child", ".briefing > h1", "div.briefing", ".briefing > p", "h1:hover",
+                    "div p", "p:hover", ".briefing h1", "div.briefing > h1", "h1 + p:hover", "p"},
+            },
+        {"a Cyrillic page", 200,
+            [&](int from, int to) {
+                std::string body = "<div class='briefing'>";
+                for (int i = from; i < to; ++i) {
+                    body += indent(2) + "<p>" + cyrillic(pick(20, 80)) + "</p>";
+                }
+                return body + "</div>";
+            },
+            "", page_kinds},
+        {"a CJK page of 20,000 characters", 200,
+            [&](int from, int to) {
+                std::string body = "<div class='briefing'>";
+                for (int i = from; i < to; ++i) {
+                    body += "<p>";
+                    for (int c = 0; c < 100; ++c) {
+                        body += "\xe4\xb8" + std::string(1, static_cast<char>(0x80 + pick(0, 63)));
+                    }
+                    body += "</p>";
+                }
+                return body + "</div>";
+            },
+            "", page_kinds},
+    };
+    // The other screens of the document: panels of their own classes.
+    const int screens_of_a_document = 40;
+    auto panel = [&](const std::string& name) {
+        return "<div class='" + name + "'><h2 class='" + name + "-title'>" + words(3) + "</h2><ul class='" + name +
+               "-list'>" + indent(2) + "<li class='" + name + "-item'>" + words(2) + "</li>" + indent(2) +
+               "<li class='" + name + "-item'>" + words(2) + "</li></ul><p class='" + name + "-text'>" + words(20) +
+               "</p></div>";
+    };
+    const std::vector<std::string> panel_kinds = {".{p}-title", ".{p}-list .{p}-item", ".{p}-item + .{p}-item",
+        ".{p}-item:hover", ".{p}-item:first-child", ".{p} > .{p}-text", ".{p}-list > .{p}-item", ".{p}-title + ul"};
+    for (std::size_t round = 0; round < screens.size(); ++round) {
+        const Screen& screen = screens[round];
+        const std::size_t size = static_cast<std::size_t>(round % 3 == 0 ? 60 : pick(5, 60)) * 1024;
+        SCOPED_TRACE(std::string(screen.what) + ", " + std::to_string(size / 1024) + " KiB of rules");
+        std::string body;
+        for (int part = 0; part < screens_of_a_document; ++part) {
+            body += "<div class='screen" + std::to_string(part) + "' id='screen" + std::to_string(part) + "'>" +
+                    (part == 0 ? screen.part(0, screen.entries) : panel("p" + std::to_string(part))) + "</div>";
+        }
+        // Each screen's rules of each of its kinds, with other declarations,
+        // until the sheet has the size.
+        std::string sheet = screen.base;
+        std::vector<std::pair<int, std::string>> selectors;
+        for (int n = 0; sheet.size() < size; ++n) {
+            const int part = n % screens_of_a_document;
+            const auto kind = static_cast<std::size_t>(n / screens_of_a_document);
+            const std::string selector =
+                ".screen" + std::to_string(part) + " " +
+                (part == 0 ? screen.kinds[kind % screen.kinds.size()]
+                           : with(panel_kinds[kind % panel_kinds.size()], "p", "p" + std::to_string(part)));
+            selectors.emplace_back(part, selector);
+            sheet += selector + " { color: #4050" + std::to_string(10 + n % 90) + "; margin: " +
+                     std::to_string(n % 4) + "px 4px; padding: 1px; }\n";
+        }
+        const std::string text = "<html><head><style>" + sheet + "#end { color: #010203; }\n</style></head><body>" +
+                                 body + "<p id='end'>end</p></body></html>";
         std::string log;
         qrtui::Document* shown = nullptr;
         {
@@ -793,6 +882,22 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
             log = capture.text();
         }
         ASSERT_NE(shown, nullptr);
+        // Every rule of the sheet matches an element of its screen (:hover
+        // one while the pointer is on it).
+        std::set<std::string> tried;
+        for (auto [part, selector] : selectors) {
+            const std::size_t hover = selector.find(":hover");
+            if (hover != std::string::npos) {
+                selector.erase(hover, 6);
+            }
+            if (tried.insert(selector).second) {
+                const litehtml::element::ptr own = shown->GetElementById("screen" + std::to_string(part));
+                ASSERT_NE(own, nullptr);
+                EXPECT_NE(own->select_one(selector), nullptr) << selector;
+            }
+        }
+        // Whole: the last rule applies to the last element, and nothing is
+        // cut.
         EXPECT_EQ(count_of(log, "libRocket error"), 0) << log.substr(0, 2000);
         EXPECT_EQ(colour_of(shown, "end"), "#010203");
         m_engine.frame();

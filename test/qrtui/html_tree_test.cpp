@@ -92,6 +92,38 @@ TEST(HtmlTree, AnAssertionOfTheParsersStopsTheParse)
     EXPECT_EQ(again.GetStop(), HtmlTree::Stop::Failed);
 }
 
+// The parser records every error it meets with a copy of its stack of open
+// elements (litehtml parses with the parser's default options, which keep
+// them all): stray end tags under a deep stack take it past 64 MiB unless the
+// parse is stopped there.
+TEST(HtmlTree, TheParseStopsWhereItsMemoryPassesTheBound)
+{
+    std::string text;
+    for (int i = 0; i < 120; ++i) {
+        text += "<div>";
+    }
+    for (int i = 0; i < 120000; ++i) {
+        text += "</x>";
+    }
+    ParseLimits unbounded = limits(128, 16384, 147456);
+    unbounded.check_depths = false;
+    unbounded.bytes = static_cast<std::size_t>(-1) / 2;
+    const std::size_t bound = 64u * 1024u * 1024u;
+    {
+        const HtmlTree whole(text, unbounded);
+        EXPECT_EQ(whole.GetStop(), HtmlTree::Stop::None);
+        EXPECT_GT(whole.GetPeakBytes(), bound);
+    }
+    ParseLimits bounded = unbounded;
+    bounded.bytes = bound;
+    const HtmlTree tree(text, bounded);
+    EXPECT_EQ(tree.GetStop(), HtmlTree::Stop::Memory);
+    EXPECT_LE(tree.GetPeakBytes(), bound);
+    EXPECT_GT(tree.GetSafeStopOffset(), 0u);
+    const HtmlTree before(text.substr(0, tree.GetSafeStopOffset()), bounded);
+    EXPECT_EQ(before.GetStop(), HtmlTree::Stop::None);
+}
+
 TEST(HtmlTree, WhatComesBeforeTheSafeCutOfAStoppedParseParsesWithinTheLimits)
 {
     struct Case {

@@ -9,6 +9,9 @@
 #include "imagewriters.h"
 #include "input_test_support.h"
 
+#include <cstdlib>
+#include <fstream>
+
 namespace qrtui_testing {
 
 void QrtuiEngine::start(bool with_lua)
@@ -171,6 +174,18 @@ int count_of(const std::string& text, const std::string& part)
         ++count;
     }
     return count;
+}
+
+long status_kb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, std::string(field).size(), field) == 0) {
+            return std::atol(line.c_str() + std::string(field).size());
+        }
+    }
+    return -1;
 }
 
 } // namespace qrtui_testing

@@ -105,4 +105,17 @@ protected:
 // Number of times the part occurs in the text.
 int count_of(const std::string& text, const std::string& part);
 
+// A field of the process's status in KiB ("VmRSS:", "VmHWM:"); -1 when
+// there is none.
+long status_kb(const char* field);
+
+// The growth of the process's memory that a document may take. The
+// sanitizers' shadow memory, red zones and quarantine of freed blocks take
+// more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long Memory_bound_kb = 1024 * 1024;
+#else
+constexpr long Memory_bound_kb = 256 * 1024;
+#endif
+
 } // namespace qrtui_testing

@@ -69,6 +69,11 @@ bool AnimationElement::LoadTexture()
         system->JoinPath(path, document != nullptr ? document->GetSourceURL() : std::string(), src);
     }
     m_texture = FetchTexture(path, GetRenderInterface());
+    if (m_texture && document != nullptr) {
+        document->NoteMissingPicture(*m_texture);
+    } else if (m_texture && m_texture->missing) {
+        core::Log(core::LT_WARNING, "Failed to load texture from %s.", path.c_str());
+    }
     return m_texture && m_texture->handle != 0;
 }
 
