@@ -66,6 +66,18 @@ public:
     // Runs once the engine is up: the creation kinds and an empty mission.
     void initialSetup();
 
+    // A name the load gave a ship or a wing in place of the one its file
+    // entry gave, as the load's warning announced it; entry is the
+    // how-manieth entry of that name in the file (1 for the first).
+    struct LoadRename {
+        bool wing = false;
+        std::string from;
+        int entry = 1;
+        std::string to;
+    };
+    // The names the last load gave, one record per ship or wing renamed.
+    const std::vector<LoadRename>& loadRenames() const { return m_loadRenames; }
+
     // A view drawing into window; the editor owns it.
     EditorViewport* createEditorViewport(os::Viewport* window);
     void setActiveViewport(EditorViewport* viewport);
@@ -320,8 +332,13 @@ private:
     void tellMarking(int obj, bool marked);
     void tellEdit();
 
+    // The load's record of a name it gave: the ship's or wing's record is
+    // found by its file entry, made the first time.
+    void recordLoadRename(bool wing, int index, const std::string& to);
+
     std::vector<std::unique_ptr<EditorViewport>> viewports;
     EditorViewport* activeViewport = nullptr;
+    std::vector<LoadRename> m_loadRenames;
     int numMarked = 0;
     int editsTold = 0;
 };

@@ -339,6 +339,7 @@ void Editor::createDefaultMission()
 
 void Editor::clearMission()
 {
+    m_loadRenames.clear();
     clear_mission_texts();
     reset_asteroid_field_and_storm();
     clear_objects_and_wings();

@@ -7,6 +7,7 @@
 #include "editor_test_support.h"
 #include "kest_testing.h"
 #include "load_name_missions.h"
+#include "mission_reading.h"
 #include "mission_round_trip.h"
 
 #include "ai/ai.h"
@@ -254,6 +255,49 @@ TEST_F(LoadNames, ARenamedShipTakesTheDisplayNameTheReaderGivesItsName)
     ASSERT_GE(plain, 0);
     EXPECT_EQ(Ships[plain].display_name, "");
     EXPECT_FALSE(Ships[plain].flags[Ship::Ship_Flags::Display_name_set]);
+}
+
+// A ship the load renames after its wing is followed into every place the
+// game takes a name from: formulas, orders, goals, events, messages,
+// reinforcements, docking, anchors, escort, the start ship, variables used
+// where a ship is meant, briefings, fiction and cutscenes; a label or a text
+// keeps the name as written. Names hold a '#' of every kind. Each case
+// reaches its place: the game's reading of the file finds the ship there.
+TEST_F(LoadNames, ARenamedShipIsFollowedEverywhereTheGameTakesAName)
+{
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const std::vector<load_name_missions::place_mission> missions = load_name_missions::renamed_places_of_sample(sample);
+    // A place its edit did not find would test nothing.
+    EXPECT_EQ(missions.size(), load_name_missions::renamed_place_count());
+    for (const load_name_missions::place_mission& m : missions) {
+        SCOPED_TRACE(m.name);
+        const std::string log = open(m.text);
+        std::vector<mission_testing::load_rename> renames;
+        bool announced = false;
+        for (const mvo::kest::Editor::LoadRename& given : editor.loadRenames()) {
+            renames.push_back({given.wing, given.from, given.entry, given.to});
+            announced = announced || (given.wing == m.wing && given.from == m.from && given.to == m.to);
+        }
+        if (m.from != m.to) {
+            EXPECT_TRUE(announced) << log;
+            EXPECT_NE(log.find((m.wing ? "The wing name \"" : "The ship \"") + m.from + "\""), std::string::npos)
+                << log;
+        } else {
+            EXPECT_GE(ship_name_lookup(m.from.c_str(), true), 0) << log;
+            EXPECT_NE(log.find("it keeps the name \"" + m.from + "\""), std::string::npos) << log;
+        }
+        const mission_testing::game_reading file = mission_testing::read_as_game(path("names.mv2"), renames);
+        ASSERT_TRUE(file.read) << file.failure;
+        bool reached = false;
+        for (std::size_t at = 0; at < file.text.size();) {
+            const std::size_t end = std::min(file.text.find('\n', at), file.text.size());
+            const std::string line = file.text.substr(at, end - at);
+            reached = reached || (line.rfind(m.key, 0) == 0 && line.find(m.holds) != std::string::npos);
+            at = end + 1;
+        }
+        EXPECT_TRUE(reached) << m.key << " holding " << m.holds << "\n" << file.text;
+        EXPECT_EQ(roundTrip(), "");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mission_round_trip.h"
 
+#include "mission_reading.h"
 #include "mission_state.h"
 
 #include "mission/Editor.h"
@@ -95,6 +96,30 @@ std::string internal_error(mvo::kest::Editor& editor, EditorViewport* view)
     return std::string();
 }
 
+// The game's reading of the file, with the renames the load announced,
+// against its reading of the copy.
+std::string game_reading_fault(const mvo::kest::Editor& editor, const std::string& name, const std::string& copy)
+{
+    std::vector<load_rename> renames;
+    for (const mvo::kest::Editor::LoadRename& given : editor.loadRenames()) {
+        renames.push_back({given.wing, given.from, given.entry, given.to});
+    }
+    const game_reading file = read_as_game(name, renames);
+    if (!file.read) {
+        // A file the game refuses holds no mission to keep.
+        return std::string();
+    }
+    const game_reading saved = read_as_game(copy, {});
+    if (!saved.read) {
+        return "the game reads the file but not the saved copy: " + saved.failure;
+    }
+    if (saved.text != file.text) {
+        return "the game reads the saved copy otherwise (- the file with the load's renames, + the copy):\n" +
+               mission_state_difference(file.text, saved.text);
+    }
+    return std::string();
+}
+
 } // namespace
 
 bool round_trip_opened()
@@ -139,6 +164,11 @@ std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name,
             }
             return internal_error(editor, view);
         }
+    }
+    // The game reads what the designer made: the load's renames, followed
+    // everywhere, are all it may find changed.
+    if (const std::string fault = game_reading_fault(editor, name, copy); !fault.empty()) {
+        return fault;
     }
     view->dialog_provider = &loading;
     const bool copy_opened = editor.loadMission(copy);

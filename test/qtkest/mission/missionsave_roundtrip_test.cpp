@@ -1,5 +1,7 @@
 // The promise of the editor for every mission it opens, as a property over
 // generated missions: saved untouched it opens again with the same values,
+// and the game reads from it the mission it reads from the file, with the
+// load's renames followed everywhere (mission_round_trip.h),
 // or the save is refused naming the value's object and where to change it,
 // and changed there the save goes through; and the error check meets no
 // internal error. The missions are the sample
