@@ -268,6 +268,10 @@ private:
     void mendWingName(LoadNames& names, const ReadLines& lines, int wing);
     void nameWingMembers(LoadNames& names, const ReadLines& lines);
     void mendWingListNames(LoadNames& names, const ReadLines& lines);
+    // A ship whose name an earlier entry of the file holds, which the reader
+    // made under its class's name, keeps that name (or a free one when
+    // something holds it), announced.
+    void nameRepeatedShips(LoadNames& names, const ReadLines& lines);
     void nameShipAtLoad(LoadNames& names, int ship, const std::string& name);
     void nameWingAtLoad(LoadNames& names, int wing, const std::string& name);
     // The provider of the active view, else of the first view with one.

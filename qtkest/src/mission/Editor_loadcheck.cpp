@@ -474,6 +474,7 @@ void Editor::mendReadValues()
     // are named after the wing, and their list holds the names in quotes;
     // every name given is one the mission holds nowhere else.
     LoadNames names;
+    nameRepeatedShips(names, lines);
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
         // Found by the name as read, before it is mended.

@@ -640,6 +640,38 @@ void Editor::nameShipAtLoad(LoadNames& names, int ship, const std::string& name)
     names.renamed(old_name, name);
 }
 
+void Editor::nameRepeatedShips(LoadNames& names, const ReadLines& lines)
+{
+    // The reader makes a ship whose name an earlier entry holds under its
+    // class's name; the references to the name are the earlier ship's.
+    std::unordered_map<std::string, int> entries;
+    for (const parse_object& p : Parse_object_list) {
+        const int entry = ++entries[lower(p.name)];
+        if (p.ship_object == nullptr || !is_ship_object(*p.ship_object) ||
+            same(Ships[p.ship_object->instance].ship_name, p.name)) {
+            continue;
+        }
+        const int ship = p.ship_object->instance;
+        ::ship& shipp = Ships[ship];
+        const std::string made = shipp.ship_name;
+        const std::string given = names.holder(made, ship, -1).empty() ? made : names.freeShipName(ship, made);
+        // The entry's line: the entry-th "$Name:" line of the name in the
+        // ships' section.
+        int line = lines.find("#Objects", "");
+        for (int k = 0; k < entry && line > 0; ++k) {
+            line = lines.find("$Name:", p.name, line + 1);
+        }
+        report_warning(LOCATION,
+                       "%sThe name \"%s\" of a ship is held by a ship before it; the editor names it \"%s\", and "
+                       "a save writes that.",
+                       ReadLines::prefix(line).c_str(), p.name, given.c_str());
+        recordLoadRename(false, ship, given);
+        take_display_name(shipp, p.name, given);
+        copy_text(shipp.ship_name, given.c_str());
+        names.renamed(made, given);
+    }
+}
+
 void Editor::nameWingAtLoad(LoadNames& names, int wing, const std::string& name)
 {
     recordLoadRename(true, wing, name);

@@ -532,6 +532,29 @@ std::vector<mission> variants_of_sample(const std::string& sample)
         if (replace_all(text, "\t\"Beta 1\"\n\t\"Beta 2\"\n", "\t\"Beta 2\"\n\t\"Beta 1\"\n")) {
             out.push_back({"names at load: Beta listing Beta 2 before Beta 1", text});
         }
+        // A ship entry written twice: the reader names the second after its
+        // class; with a display name of its own, and of a name with a '#'
+        // whose display name goes with it.
+        const std::size_t cargo = sample.find("$Name: Cargo 1\n");
+        const std::size_t cargo_end = cargo == std::string::npos ? cargo : sample.find("\n\n", cargo);
+        if (cargo_end != std::string::npos) {
+            const std::string entry = sample.substr(cargo, cargo_end + 2 - cargo);
+            const std::string beta = "$Name: Beta 1\n";
+            for (const auto& [what, again] : {std::pair<std::string, std::string>{"", entry},
+                                              {" with a display name of its own",
+                                               "$Name: Cargo 1\n$Display Name: Second box\n" +
+                                                   entry.substr(std::string("$Name: Cargo 1\n").size())}}) {
+                text = sample;
+                if (put_before(text, beta, again)) {
+                    out.push_back({"names at load: the Cargo 1 entry written twice" + what, text});
+                }
+            }
+            text = sample;
+            if (put_before(text, beta, entry) && replace_all(text, "$Name: Cargo 1\n", "$Name: Box#Red\n") &&
+                replace_all(text, "+Docked With: Cargo 1\n", "+Docked With: Box#Red\n")) {
+                out.push_back({"names at load: the Box#Red entry written twice", text});
+            }
+        }
         // The docked pair in a wing whose name is mended: docking, the
         // Raider's anchor and the cargo's references follow.
         text = sample;

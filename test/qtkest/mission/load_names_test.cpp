@@ -3,6 +3,7 @@
 // missions are the round-trip property's own (load_name_missions).
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/missionsave.h"
 
 #include "editor_test_support.h"
 #include "kest_testing.h"
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         EditorOnView::TearDown();
-        for (const char* name : {"names.mv2", "names-copy.mv2", "names-copy.bak"}) {
+        for (const char* name : {"names.mv2", "names-copy.mv2", "names-copy.bak", "names-copy2.mv2", "names-copy2.bak"}) {
             ::unlink(path(name).c_str());
         }
         cfile_rescan_roots();
@@ -255,6 +256,58 @@ TEST_F(LoadNames, ARenamedShipTakesTheDisplayNameTheReaderGivesItsName)
     ASSERT_GE(plain, 0);
     EXPECT_EQ(Ships[plain].display_name, "");
     EXPECT_FALSE(Ships[plain].flags[Ship::Ship_Flags::Display_name_set]);
+}
+
+// A ship whose name an earlier entry of the file holds, which the reader
+// makes under its class's name, keeps that name, announced with its line,
+// and takes the display name the reader gives it (its entry's own stays): the
+// saved copy shows what the editor shows, and a save of the copy writes the
+// copy again.
+TEST_F(LoadNames, ARepeatedShipNameTakesTheClassNameAndTheDisplayNameItGives)
+{
+    const struct {
+        const char* mission;
+        const char* read;
+        const char* shown;       // the second ship's display name
+        const char* first_shown; // the first's
+    } cases[] = {
+        {"the Cargo 1 entry written twice", "Cargo 1", "Cargo Box", ""},
+        {"the Cargo 1 entry written twice with a display name of its own", "Cargo 1", "Second box", ""},
+        {"the Box#Red entry written twice", "Box#Red", "Cargo Box", "Box"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        const std::string text = mission(c.mission);
+        const std::string log = open(text);
+        std::string given;
+        for (const mvo::kest::Editor::LoadRename& rename : editor.loadRenames()) {
+            if (!rename.wing && rename.from == c.read && rename.entry == 2) {
+                given = rename.to;
+            }
+        }
+        ASSERT_EQ(given.rfind("Cargo Box#Blue ", 0), 0u) << given << "\n" << log;
+        const std::string name_line = std::string("$Name: ") + c.read + "\n";
+        const std::size_t second = text.find(name_line, text.find(name_line) + 1);
+        ASSERT_NE(second, std::string::npos);
+        const std::string warning = "Line " + std::to_string(std::count(text.begin(), text.begin() + second, '\n') + 1) +
+                                    ": The name \"" + c.read +
+                                    "\" of a ship is held by a ship before it; the editor names it \"" + given +
+                                    "\", and a save writes that.";
+        EXPECT_NE(log.find(warning), std::string::npos) << warning << "\n" << log;
+        const int ship = ship_name_lookup(given.c_str(), true);
+        ASSERT_GE(ship, 0);
+        EXPECT_EQ(Ships[ship].display_name, c.shown);
+        EXPECT_TRUE(Ships[ship].flags[Ship::Ship_Flags::Display_name_set]);
+        const int first = ship_name_lookup(c.read, true);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(Ships[first].display_name, c.first_shown);
+        EXPECT_EQ(roundTrip(), "");
+        // The editor now holds the copy; saved again, it is written as it was.
+        ASSERT_EQ(mvo::kest::MissionWriter(view, mvo::kest::SaveFormat::Standard)
+                      .saveMissionFile(path("names-copy2.mv2").c_str()),
+                  0);
+        EXPECT_EQ(kest::testing::read_file(path("names-copy2.mv2")), kest::testing::read_file(path("names-copy.mv2")));
+    }
 }
 
 // A ship the load renames after its wing is followed into every place the
