@@ -615,6 +615,26 @@ void add_warned_value_variants(const std::string& base, const std::string& text,
             out.push_back({base + ": the first " + token + " " + value, first});
         }
     }
+    // A mistyped operator word that holds an odd number of double quotes, in
+    // the first formula of each kind no dialog changes (one of a line).
+    const std::pair<const char*, const char*> story_formulas[] = {
+        {"#Debriefing_info", "$Formula:"}, {"#Briefing", "$formula:"}, {"#Cutscenes", "+formula:"},
+        {"#Fiction Viewer", "$Formula:"}};
+    for (const auto& [section, token] : story_formulas) {
+        const std::size_t start = text.find(std::string("\n") + section + "\n");
+        const std::size_t at = start == std::string::npos ? start : line_starting(text, token, start);
+        const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
+        const std::string line = end == std::string::npos ? std::string() : text.substr(at, end - at);
+        if (line.empty() || line.back() != ')' ||
+            std::count(line.begin(), line.end(), '(') != std::count(line.begin(), line.end(), ')')) {
+            continue;
+        }
+        for (const char* word : {"ai-guard(\"Bar", "a\"b\"c\"d"}) {
+            std::string changed = text;
+            changed.replace(at, end - at, std::string(token) + " ( " + word + " )");
+            out.push_back({base + ": the word " + word + " in the first " + token + " of " + section, changed});
+        }
+    }
     // Values the reader keeps without the flag they go with, and a start
     // ship the file does not flag a player start.
     const std::pair<const char*, std::pair<const char*, const char*>> unflagged[] = {

@@ -29,6 +29,8 @@
 #include "nebula/neb2.h"
 #include "osapi/dialog_boxes.h"
 #include "osapi/dialogs.h"
+#include "mission/fictionviewer.h"
+#include "mission/missionbriefstages.h"
 #include "mission/missionparse.h"
 #include "ship/ship.h"
 #include "ship/ship_lookup.h"
@@ -374,7 +376,9 @@ int line_of(const std::string& text, const std::string& part)
 // line, and the mission saves: the names of a full nebula and a sun that
 // hold one quote each (which the reader pairs across the lines), a wing's
 // leader outside the wing, a start ship that names no ship, behaviours and
-// arrival locations of no known name. The copy opens as the editor held the
+// arrival locations of no known name, a mistyped operator word with an odd
+// number of double quotes in a briefing's, a debriefing's, a cutscene's or a
+// fiction viewer stage's formula. The copy opens as the editor held the
 // mission.
 TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsLine)
 {
@@ -414,6 +418,35 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
              const int cue = Ships[ship_name_lookup("Raider", true)].arrival_cue;
              return cue >= 0 && std::string(Sexp_nodes[Sexp_nodes[cue].rest].text) == "1";
          }},
+        // A mistyped operator word holding an odd number of double quotes
+        // where no dialog changes the formula.
+        {spoilt("$Formula: ( is-event-true-delay \"Box safe\" 0 )\n$multi text",
+                "$Formula: ( ai-guard(\"Bar )\n$multi text"),
+         "$Formula: ( ai-guard(\"Bar )",
+         {": The word \"ai-guard(\"Bar\" of the formula of debriefing stage 1 of team 1 names no operator and holds "
+          "a double quote, which a mission file reads as a quotation there; the editor keeps it as \"ai-guard('Bar\", "
+          "and a save writes that."},
+         [] { return std::string(Sexp_nodes[Debriefings[0].stages[0].formula].text) == "ai-guard('Bar"; }},
+        {spoilt("$formula: ( true )", "$formula: ( a\"b\"c\"d )"),
+         "$formula: ( a\"b\"c\"d )",
+         {": The word \"a\"b\"c\"d\" of the formula of briefing stage 1 of team 1 names no operator and holds a "
+          "double quote, which a mission file reads as a quotation there; the editor keeps it as \"a'b'c'd\", and a "
+          "save writes that."},
+         [] { return std::string(Sexp_nodes[Briefings[0].stages[0].formula].text) == "a'b'c'd"; }},
+        {spoilt("+formula: ( true )", "+formula: ( ai-guard(\"Bar )"),
+         "+formula: ( ai-guard(\"Bar )",
+         {": The word \"ai-guard(\"Bar\" of the formula of the cutscene \"intro\" names no operator and holds a "
+          "double quote, which a mission file reads as a quotation there; the editor keeps it as \"ai-guard('Bar\", "
+          "and a save writes that."},
+         [] {
+             return std::string(Sexp_nodes[The_mission.cutscene_list.front().formula].text) == "ai-guard('Bar";
+         }},
+        {spoilt("$File: sample_story.txt\n$Formula: ( true )", "$File: sample_story.txt\n$Formula: ( a\"b\"c\"d )"),
+         "$Formula: ( a\"b\"c\"d )",
+         {": The word \"a\"b\"c\"d\" of the formula of the fiction viewer stage \"sample_story.txt\" names no "
+          "operator and holds a double quote, which a mission file reads as a quotation there; the editor keeps it as "
+          "\"a'b'c'd\", and a save writes that."},
+         [] { return std::string(Sexp_nodes[Fiction_viewer_stages.front().formula].text) == "a'b'c'd"; }},
         {spoilt("$Special Ship: 0", "$Special Ship: 3"),
          "$Special Ship: 3",
          {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
