@@ -555,6 +555,11 @@ std::vector<mission> variants_of_sample(const std::string& sample)
                 out.push_back({"names at load: the Box#Red entry written twice", text});
             }
         }
+        // A ship named like the first point of the path Patrol.
+        text = sample;
+        if (replace_all(text, "Relief 1", "Patrol:1")) {
+            out.push_back({"names at load: a ship named like a point of a path", text});
+        }
         // The docked pair in a wing whose name is mended: docking, the
         // Raider's anchor and the cargo's references follow.
         text = sample;

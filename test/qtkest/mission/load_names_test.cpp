@@ -310,6 +310,29 @@ TEST_F(LoadNames, ARepeatedShipNameTakesTheClassNameAndTheDisplayNameItGives)
     }
 }
 
+// A ship the file names as a point of a path is named so is the file's
+// doing: the error check says so with both and the dialogs that rename them,
+// as no internal error, and the mission saves and opens again as it was.
+TEST_F(LoadNames, AShipNamedLikeAPointOfAPathIsTheFilesClashNamedByTheCheck)
+{
+    open(mission("a ship named like a point of a path"));
+    ASSERT_GE(ship_name_lookup("Patrol:1", true), 0);
+    editor.findMissionErrors();
+    const std::vector<std::string> shown = provider.shown();
+    const std::string expected =
+        std::string("The ship \"Patrol:1\" has the name of a point of the waypoint path \"Patrol\", as the mission "
+                    "file gave it. Rename the ship in ") +
+        mvo::kest::MissionWriter::ShipEditor + ", or the path in " + mvo::kest::MissionWriter::WaypointEditor + ".";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [&](const std::string& box) { return box.find(expected) != std::string::npos; }))
+        << expected << "\n" << ::testing::PrintToString(shown);
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                             [](const std::string& box) { return box.find("Internal Error") != std::string::npos; }))
+        << ::testing::PrintToString(shown);
+    provider.boxes.clear();
+    EXPECT_EQ(roundTrip(), "");
+}
+
 // A ship the load renames after its wing is followed into every place the
 // game takes a name from: formulas, orders, goals, events, messages,
 // reinforcements, docking, anchors, escort, the start ship, variables used
