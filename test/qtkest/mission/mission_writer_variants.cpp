@@ -635,6 +635,23 @@ void add_warned_value_variants(const std::string& base, const std::string& text,
             out.push_back({base + ": the word " + word + " in the first " + token + " of " + section, changed});
         }
     }
+    // A wing's ship with an arrival and a departure of its own, which the
+    // game drops for its wing's.
+    {
+        std::string changed = text;
+        const std::size_t beta = changed.find("$Name: Beta 1\n");
+        const std::size_t arrival = beta == std::string::npos ? beta : changed.find("$Arrival Location: Hyperspace\n", beta);
+        const std::size_t departure =
+            arrival == std::string::npos ? arrival : changed.find("$Departure Location: Hyperspace\n", arrival);
+        if (departure != std::string::npos && changed.find("\n$Name:", beta + 1) > departure) {
+            changed.replace(departure, std::strlen("$Departure Location: Hyperspace\n"),
+                            "$Departure Location: Docking Bay\n$Departure Anchor: Alpha 1\n+Departure delay: 4\n");
+            changed.replace(arrival, std::strlen("$Arrival Location: Hyperspace\n"),
+                            "$Arrival Location: Near Ship\n+Arrival Distance: 100\n$Arrival Anchor: Alpha 1\n"
+                            "+Arrival delay: 3\n");
+            out.push_back({base + ": a wing's ship arriving and departing by an anchor of its own", changed});
+        }
+    }
     // Values the reader keeps without the flag they go with, and a start
     // ship the file does not flag a player start.
     const std::pair<const char*, std::pair<const char*, const char*>> unflagged[] = {
