@@ -527,6 +527,14 @@ void add_number_variants(const std::string& base, const std::string& text, std::
     each_value("+Decay Time:", any_floats(random, 3, 0.1, 20.0));
     each_value("+Scale:", any_floats(random, 3, 0.0, 100.0));
     each_value("+ScaleX:", any_floats(random, 3, 0.0, 100.0));
+    // The pool count of a weapon the start ship carries, at the ends of the
+    // int range: the editor's pool holds what the ships leave of it.
+    for (const char* count : {"-2147483648", "2147483647", "-1"}) {
+        std::string changed = text;
+        if (replace_first(changed, "\t\"Pulse Laser\"\t500\n", std::string("\t\"Pulse Laser\"\t") + count + "\n")) {
+            out.push_back({base + ": a carried weapon's pool count of " + count, changed});
+        }
+    }
     each_value("$camera_time:", any_ints(random, 3, 0, 2147483647LL));
     each_value("+Interval:", any_ints(random, 3, -1, 2147483647LL));
     each_value("+Arrival delay:", any_ints(random, 3, 0, 2147483647LL));
