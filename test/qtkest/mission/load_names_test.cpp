@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         EditorOnView::TearDown();
-        for (const char* name : {"names.mv2", "names-copy.mv2", "names-copy.bak", "names-copy2.mv2", "names-copy2.bak"}) {
+        for (const char* name : {"names.mv2", "names-copy.mv2", "names-copy.bak"}) {
             ::unlink(path(name).c_str());
         }
         cfile_rescan_roots();
@@ -302,11 +302,12 @@ TEST_F(LoadNames, ARepeatedShipNameTakesTheClassNameAndTheDisplayNameItGives)
         ASSERT_GE(first, 0);
         EXPECT_EQ(Ships[first].display_name, c.first_shown);
         EXPECT_EQ(roundTrip(), "");
-        // The editor now holds the copy; saved again, it is written as it was.
-        ASSERT_EQ(mvo::kest::MissionWriter(view, mvo::kest::SaveFormat::Standard)
-                      .saveMissionFile(path("names-copy2.mv2").c_str()),
-                  0);
-        EXPECT_EQ(kest::testing::read_file(path("names-copy2.mv2")), kest::testing::read_file(path("names-copy.mv2")));
+        std::string again;
+        {
+            kest::testing::LogCapture log;
+            again = mission_testing::second_save_fault(editor, path("names-copy.mv2"));
+        }
+        EXPECT_EQ(again, "");
     }
 }
 

@@ -27,6 +27,11 @@ namespace mission_testing {
 // the game does not read holds the game's part), else what broke it.
 std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name, const std::string& copy);
 
+// The saved copy of a round_trip_fault that found none, opened and saved
+// untouched again (beside it, then removed), is written as it was but for
+// its date. Empty when it is, else how it differs.
+std::string second_save_fault(mvo::kest::Editor& editor, const std::string& copy);
+
 // Whether the last round_trip_fault opened the mission, and whether its save
 // was refused.
 bool round_trip_opened();

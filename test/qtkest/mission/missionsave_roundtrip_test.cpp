@@ -364,6 +364,46 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
     RecordProperty("refused", refused);
 }
 
+// A save of the saved copy writes the copy again, but for its date: of
+// the sample missions and the writer's fixtures, every game type with every
+// briefing kind, variable references, numbers the reader converts and the
+// names the load gives.
+TEST_F(MissionRoundTrip, ASaveOfTheSavedCopyWritesTheCopyAgain)
+{
+    using namespace writer_variants;
+    std::vector<variant> missions;
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"sample", sample_text("sample.mv2")},
+             {"duel", sample_text("duel.mv2")},
+             {"relic", sample_text("relic.mv2")},
+             {"fixture", save_fixtures::fixture_mission()},
+             {"complete", save_fixtures::complete_mission()}}) {
+        missions.push_back({name, text});
+        for (auto& [variant_name, changed] : writer_variants_of(name, text, GameTypes | References | Numbers)) {
+            missions.push_back({std::move(variant_name), std::move(changed)});
+        }
+    }
+    for (const load_name_missions::mission& more : load_name_missions::variants_of_sample(sample_text("sample.mv2"))) {
+        missions.push_back({more.name, more.text});
+    }
+    int saved = 0;
+    for (const variant& mission : missions) {
+        ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), mission.text));
+        cfile_rescan_roots();
+        std::string fault;
+        {
+            kest::testing::LogCapture log;
+            fault = mission_testing::round_trip_fault(editor, path("variant.mv2"), path("variant-copy.mv2"));
+            if (fault.empty() && mission_testing::round_trip_opened() && !mission_testing::round_trip_refused()) {
+                fault = mission_testing::second_save_fault(editor, path("variant-copy.mv2"));
+                ++saved;
+            }
+        }
+        EXPECT_EQ(fault, "") << mission.name;
+    }
+    EXPECT_GT(saved, static_cast<int>(missions.size()) / 2);
+}
+
 // The line (from 1) of text where part first stands.
 int line_of(const std::string& text, const std::string& part)
 {
