@@ -122,7 +122,7 @@ bool is_integer_text(const char* text)
 }
 
 // Argument positions where the game takes a text for the name of a ship or
-// a wing (and, in some, of a point or a team).
+// a wing (and, in some, of a point, a team or a message's sender).
 bool names_ship_or_wing(int argument_type)
 {
     switch (argument_type) {
@@ -139,6 +139,7 @@ bool names_ship_or_wing(int argument_type)
     case SEXP_ARG_SHIP_OR_NONE:
     case SEXP_ARG_ARRIVAL_ANCHOR:
     case SEXP_ARG_ORDER_RECIPIENT:
+    case SEXP_ARG_MESSAGE_SENDER:
         return true;
     default:
         return false;

@@ -1,8 +1,9 @@
 // The names the Editor's load gives: a wing name mended to one a file keeps,
 // the ships of a wing named after it, a ship's name mended for its wing's
-// list. One rule holds for all of them (LoadNames): the name given is one
-// nothing else in the mission holds, checked against the whole mission, and
-// every reference follows the ship or wing it names.
+// list, a ship whose name an earlier entry holds. One rule holds for all of
+// them (LoadNames): the name given is one nothing else in the mission holds,
+// checked against the whole mission, and every reference follows the ship or
+// wing it names, the string variables used where one is meant among them.
 #include "mission/Editor.h"
 #include "mission/Editor_load_p.h"
 
@@ -131,10 +132,6 @@ std::string numbered(std::string base, int n, std::size_t limit)
     return base + suffix;
 }
 
-} // namespace
-
-namespace {
-
 // Argument positions where the game takes a text for the name of a ship or
 // a wing (in some also of a point, a team or a message's sender).
 bool names_ship_or_wing(int argument_type)
@@ -172,10 +169,15 @@ bool persistent_variable(const sexp_variable& variable)
     return (variable.type & (SEXP_VARIABLE_PLAYER_PERSISTENT | SEXP_VARIABLE_CAMPAIGN_PERSISTENT)) != 0;
 }
 
-bool string_variable_holding(const sexp_variable& variable, const std::string& name)
+bool string_variable(const sexp_variable& variable)
 {
     return (variable.type & SEXP_VARIABLE_SET) && (variable.type & SEXP_VARIABLE_STRING) &&
-           !(variable.type & SEXP_VARIABLE_BLOCK) && same(variable.text, name);
+           !(variable.type & SEXP_VARIABLE_BLOCK);
+}
+
+bool string_variable_holding(const sexp_variable& variable, const std::string& name)
+{
+    return string_variable(variable) && same(variable.text, name);
 }
 
 } // namespace
@@ -226,7 +228,7 @@ LoadNames::LoadNames()
     // A value such variables hold is a reference too.
     for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
         if ((m_ship_variables.count(i) != 0 || m_value_variables.count(i) != 0) &&
-            string_variable_holding(Sexp_variables[i], Sexp_variables[i].text)) {
+            string_variable(Sexp_variables[i])) {
             refer(Sexp_variables[i].text);
         }
     }
@@ -306,8 +308,9 @@ namespace {
 // as the rule counts them, until it returns true: every ship but `ship` and
 // the ships of the wing `wing`, every wing but `wing`, the waypoint paths and
 // their points, jump nodes, teams and target priority groups, and for a wing
-// (`wing` 0 or more) the special wing names but its own entries. What holds the name is
-// `what "whose"`, or what alone when whose is null. True when stopped.
+// (`wing` 0 or more) the special wing names but its own entries. What holds
+// the name is `what "whose"`, or what alone when whose is null. True when
+// stopped.
 template <typename Visit> bool for_each_holder(int ship, int wing, Visit&& visit)
 {
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
