@@ -369,10 +369,14 @@ void reading::formulaList(std::string& out, int node, int depth)
                 index = std::atoi(n.text);
             }
             const bool known = index >= 0 && index < MAX_SEXP_VARIABLES;
-            if (known && op >= 0 && names_ship_or_wing(query_operator_argument_type(op, position))) {
+            const bool ship = op >= 0 && names_ship_or_wing(query_operator_argument_type(op, position));
+            if (known && ship) {
                 m_ship_variables.insert(index);
             }
-            out += std::string(n.subtype == SEXP_ATOM_STRING ? "@\"" : "@") +
+            // Where a ship is meant the game takes the value's text, whatever
+            // the form of the reference; elsewhere operators take a number
+            // reference and a string one apart.
+            out += std::string(n.subtype == SEXP_ATOM_STRING && !ship ? "@\"" : "@") +
                    (known ? Sexp_variables[index].variable_name : n.text) + " ";
         } else if (n.subtype == SEXP_ATOM_STRING) {
             out += resolve(n.text) + " ";

@@ -225,6 +225,27 @@ LoadNames::LoadNames()
             }
         }
     }
+    // The orders the file gave with a variable for their target.
+    const auto order_variables = [this](const ai_goal* goals) {
+        for (int i = 0; i < MAX_AI_GOALS; ++i) {
+            if (goals[i].goal_code != AI_GOAL_NONE && goals[i].target_variable != nullptr) {
+                const int variable = get_index_sexp_variable_name(goals[i].target_variable);
+                if (variable >= 0) {
+                    m_ship_variables.insert(variable);
+                }
+            }
+        }
+    };
+    for (const ai_info& aip : Ai_info) {
+        if (aip.shipnum >= 0) {
+            order_variables(aip.goals);
+        }
+    }
+    for (const wing& wg : Wings) {
+        if (wg.wave_count > 0) {
+            order_variables(wg.ai_goals);
+        }
+    }
     // A value such variables hold is a reference too.
     for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
         if ((m_ship_variables.count(i) != 0 || m_value_variables.count(i) != 0) &&

@@ -272,6 +272,13 @@ const std::vector<name_place>& name_places()
                     add_event(t, "( when ( is-destroyed-delay 0 \"@Target[" + n + "]\" ) ( do-nothing ) )");
          },
          "variable Target"},
+        {"a variable in a ship's orders",
+         [](std::string& t, const std::string& n) {
+             return add_variable(t, "Target", n) &&
+                    replace_after(t, "$Name: Raider", "$Cargo 1:",
+                                  "$AI Goals: ( goals ( ai-chase @Target 89 ) )\n$Cargo 1:");
+         },
+         "variable Target"},
         {"a variable in orders a formula gives",
          [](std::string& t, const std::string& n) {
              return add_variable(t, "Target", n) &&

@@ -385,6 +385,25 @@ void add_reference_variants(const std::string& base, const std::string& text, st
             }
         }
     }
+    // The orders of a ship that name their target through a variable, in
+    // each form, whether the variable names a ship or nothing.
+    const std::size_t raider = text.find("$Name: Raider\n");
+    const std::size_t cargo = raider == std::string::npos ? raider : text.find("$Cargo 1:", raider);
+    if (cargo == std::string::npos) {
+        return;
+    }
+    for (const char* value : {"Alpha 1", "Nobody"}) {
+        for (const char* reference : {"@Ref", "\"@Ref\"", "\"@Ref[Alpha 1]\""}) {
+            std::string changed = text;
+            changed.insert(cargo, std::string("$AI Goals: ( goals ( ai-chase ") + reference + " 89 ) )\n");
+            const std::size_t list = line_starting(changed, "$Variables:");
+            const std::size_t first = changed.find('\n', changed.find('\n', list) + 1) + 1;
+            changed.insert(first, std::string("\t\t90\t\t\"Ref\"\t\t\"") + value + "\"\t\t\"string\"\n");
+            out.push_back({base + ": the orders of a ship aimed through a variable holding " + value + " referenced " +
+                               reference,
+                           changed});
+        }
+    }
 }
 
 void add_chunk_edge_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
