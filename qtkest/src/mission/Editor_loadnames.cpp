@@ -225,25 +225,29 @@ LoadNames::LoadNames()
             }
         }
     }
-    // The orders the file gave with a variable for their target.
-    const auto order_variables = [this](const ai_goal* goals) {
+    // The orders of every ship and wing; those the file gave with a
+    // variable for their target use it where a ship or a wing is meant.
+    const auto orders = [this, &refer](const ai_goal* goals) {
         for (int i = 0; i < MAX_AI_GOALS; ++i) {
-            if (goals[i].goal_code != AI_GOAL_NONE && goals[i].target_variable != nullptr) {
-                const int variable = get_index_sexp_variable_name(goals[i].target_variable);
-                if (variable >= 0) {
-                    m_ship_variables.insert(variable);
-                }
+            if (goals[i].goal_code == AI_GOAL_NONE) {
+                continue;
+            }
+            refer(goals[i].target_name);
+            const int variable =
+                goals[i].target_variable != nullptr ? get_index_sexp_variable_name(goals[i].target_variable) : -1;
+            if (variable >= 0) {
+                m_ship_variables.insert(variable);
             }
         }
     };
     for (const ai_info& aip : Ai_info) {
         if (aip.shipnum >= 0) {
-            order_variables(aip.goals);
+            orders(aip.goals);
         }
     }
     for (const wing& wg : Wings) {
         if (wg.wave_count > 0) {
-            order_variables(wg.ai_goals);
+            orders(wg.ai_goals);
         }
     }
     // A value such variables hold is a reference too.
@@ -251,23 +255,6 @@ LoadNames::LoadNames()
         if ((m_ship_variables.count(i) != 0 || m_value_variables.count(i) != 0) &&
             string_variable(Sexp_variables[i])) {
             refer(Sexp_variables[i].text);
-        }
-    }
-    const auto refer_orders = [&refer](const ai_goal* goals) {
-        for (int i = 0; i < MAX_AI_GOALS; ++i) {
-            if (goals[i].goal_code != AI_GOAL_NONE) {
-                refer(goals[i].target_name);
-            }
-        }
-    };
-    for (const ai_info& aip : Ai_info) {
-        if (aip.shipnum >= 0) {
-            refer_orders(aip.goals);
-        }
-    }
-    for (const wing& wg : Wings) {
-        if (wg.wave_count > 0) {
-            refer_orders(wg.ai_goals);
         }
     }
     for (int i = 0; i < Num_reinforcements; ++i) {
