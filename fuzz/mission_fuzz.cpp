@@ -4,9 +4,10 @@
 // game's classes are loaded, so a mission's ships are created. Errors end the
 // read through the reader's own scope; warnings are logged; assertions are
 // findings. A mission the editor opens must keep the editor's promise: saved
-// untouched it opens again with the same values, or its save is refused for a
-// value that names its object and the dialog that changes it, and the error
-// check meets no internal error in it (mission_round_trip.h).
+// untouched it opens again with the same values and the game reads the same
+// mission from it, but for the renames the load announced, or its save is
+// refused for a value that names its object and the dialog that changes it,
+// and the error check meets no internal error in it (mission_round_trip.h).
 #include "fuzz_files.h"
 #include "fuzz_game.h"
 #include "mission_round_trip.h"

@@ -939,6 +939,11 @@ void mission_seeds()
     for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
         seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
     }
+    // A renamed ship in each place a name stands, one kind of name a place.
+    const std::vector<load_name_missions::place_mission> places = load_name_missions::renamed_places_of_sample(sample);
+    for (std::size_t i = 0; i < places.size(); i += 7) {
+        seed("mission", "editor_name_place_" + std::to_string(i) + ".mv2", std::string(1, '\0') + places[i].text);
+    }
     const std::string cue = "$Arrival Cue: ( true )";
     const std::size_t at = sample.find(cue);
     if (at != std::string::npos) {

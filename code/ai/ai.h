@@ -144,6 +144,10 @@ struct ai_goal {
     int target_signature = -1;
     ai_dock_point docker{nullptr};
     ai_dock_point dockee{nullptr};
+    // In the editor, the variable through which the file named the target
+    // (its value is target_name), so that a save names it so again; null
+    // when the file named the target itself.
+    const char* target_variable = nullptr;
 };
 
 // The steering a script or operator holds on a ship for a while, as fractions

@@ -356,6 +356,10 @@ void ai_goal_fill_from_sexp(int op_node, int goal_type, ai_goal* goal, const cha
         if (const char* target = goals_text(op_node, target_arg)) {
             goal->target_name = goals_intern(target, &goal->target_pool_index);
         }
+        const int target_node = goals_argument(op_node, target_arg);
+        if (Kest_running && target_node >= 0 && (Sexp_nodes[target_node].type & SEXP_FLAG_VARIABLE_REF)) {
+            goal->target_variable = ai_dock_name_intern(Sexp_nodes[target_node].text);
+        }
     }
     const int priority_arg = goals_priority_argument(op);
     if (priority_arg > 0) {

@@ -55,7 +55,8 @@ constexpr int AIG_TYPE_DYNAMIC = 5;
 constexpr int AI_GOAL_PRIORITY_MAX = 200;
 constexpr int AI_GOAL_FORM_ON_WING_PRIORITY = 99;
 
-// The pool of docking point names of dock goals. The editor empties it
+// The pool of docking point names of dock goals, and in the editor of the
+// variables through which goals name their targets. The editor empties it
 // (Num_ai_dock_names = 0) when it clears its mission; names handed out stay
 // readable for the run. It holds MAX_AI_DOCK_NAMES names and grows past that.
 constexpr int MAX_AI_DOCK_NAMES = 25;

@@ -13,6 +13,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "globalincs/held_int.h"
 #include "globalincs/switches.h"
 #include "network/multi.h"
 #include "network/multi_respawn.h"
@@ -169,8 +170,9 @@ void mission_count_ship_types()
     Ship_type_counts.assign(Ship_types.size(), ship_type_count());
     auto count = [](int ship_class, int n) {
         const int type = ship_class_type_of(ship_class);
+        // A file may give a wing as many waves as an int holds.
         if (type >= 0 && type < static_cast<int>(Ship_type_counts.size()))
-            Ship_type_counts[type].total += n;
+            Ship_type_counts[type].total = int_held_sum(Ship_type_counts[type].total, n);
     };
     for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
         if (so->objnum < 0)

@@ -56,9 +56,9 @@ void popup_split_text_lines(popup_record* pi, int flags)
     pi->nlines = std::clamp(count - body_offset, 0, POPUP_MAX_LINES);
     for (int i = 0; i < pi->nlines; ++i) {
         const int chars = n_chars[i + body_offset];
-        Assertion(chars < POPUP_MAX_LINE_CHARS, "n_chars[i+body_offset] < POPUP_MAX_LINE_CHARS");
-        // The message can hold text from data files: the line buffer's size
-        // is kept in every build.
+        // The message can hold text from data files, and a line split
+        // without a font (a popup never shown) is as long as the text: the
+        // line buffer's size is kept in every build.
         const int len = std::clamp(chars, 0, POPUP_MAX_LINE_CHARS - 1);
         const char* start = p_str[i + body_offset];
         if (start == nullptr) {

@@ -497,13 +497,21 @@ void add_ship(state_lines& out, int index)
                                                             std::to_string(status.target));
     }
     out.add(s + ".misc", shipp.misc_properties);
-    out.add(s + ".arrival", std::to_string(shipp.arrival_location) + " " + std::to_string(shipp.arrival_distance) +
-                                " " + anchor_name(shipp.arrival_anchor) + " " +
-                                std::to_string(shipp.arrival_path_mask) + " " + std::to_string(shipp.arrival_delay) +
-                                " " + formula(shipp.arrival_cue));
-    out.add(s + ".departure", std::to_string(shipp.departure_location) + " " + anchor_name(shipp.departure_anchor) +
-                                  " " + std::to_string(shipp.departure_path_mask) + " " +
-                                  std::to_string(shipp.departure_delay) + " " + formula(shipp.departure_cue));
+    // A wing's ship arrives and departs where its wing does: the game drops
+    // a location, distance, anchor and paths of its own, and so does a save.
+    if (shipp.wingnum >= 0) {
+        out.add(s + ".arrival", std::to_string(shipp.arrival_delay) + " " + formula(shipp.arrival_cue));
+        out.add(s + ".departure", std::to_string(shipp.departure_delay) + " " + formula(shipp.departure_cue));
+    } else {
+        out.add(s + ".arrival", std::to_string(shipp.arrival_location) + " " + std::to_string(shipp.arrival_distance) +
+                                    " " + anchor_name(shipp.arrival_anchor) + " " +
+                                    std::to_string(shipp.arrival_path_mask) + " " +
+                                    std::to_string(shipp.arrival_delay) + " " + formula(shipp.arrival_cue));
+        out.add(s + ".departure", std::to_string(shipp.departure_location) + " " +
+                                      anchor_name(shipp.departure_anchor) + " " +
+                                      std::to_string(shipp.departure_path_mask) + " " +
+                                      std::to_string(shipp.departure_delay) + " " + formula(shipp.departure_cue));
+    }
     add_warp(out, s + ".warp_in", shipp.warpin_params, sip != nullptr ? sip->warp_in_params : -1);
     add_warp(out, s + ".warp_out", shipp.warpout_params, sip != nullptr ? sip->warp_out_params : -1);
     out.add(s + ".priorities", std::to_string(shipp.respawn_priority) + " " + std::to_string(shipp.escort_priority));

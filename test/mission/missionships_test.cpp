@@ -38,6 +38,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -1066,6 +1067,11 @@ TEST_F(MissionStart, ShipTypesCountPresentAndComingShips)
     ASSERT_EQ(Ship_type_counts.size(), Ship_types.size());
     // One present, one listed alone and the wing's two later waves.
     EXPECT_EQ(Ship_type_counts[type].total, 4);
+
+    // A file may give as many waves as an int holds: the count holds there.
+    Wings[0].num_waves = std::numeric_limits<int>::max();
+    mission_count_ship_types();
+    EXPECT_EQ(Ship_type_counts[type].total, std::numeric_limits<int>::max());
 }
 
 TEST_F(MissionStart, PlayerShipsLoseTheirGoals)

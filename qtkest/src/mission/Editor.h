@@ -66,6 +66,18 @@ public:
     // Runs once the engine is up: the creation kinds and an empty mission.
     void initialSetup();
 
+    // A name the load gave a ship or a wing in place of the one its file
+    // entry gave, as the load's warning announced it; entry is the
+    // how-manieth entry of that name in the file (1 for the first).
+    struct LoadRename {
+        bool wing = false;
+        std::string from;
+        int entry = 1;
+        std::string to;
+    };
+    // The names the last load gave, one record per ship or wing renamed.
+    const std::vector<LoadRename>& loadRenames() const { return m_loadRenames; }
+
     // A view drawing into window; the editor owns it.
     EditorViewport* createEditorViewport(os::Viewport* window);
     void setActiveViewport(EditorViewport* viewport);
@@ -256,6 +268,10 @@ private:
     void mendWingName(LoadNames& names, const ReadLines& lines, int wing);
     void nameWingMembers(LoadNames& names, const ReadLines& lines);
     void mendWingListNames(LoadNames& names, const ReadLines& lines);
+    // A ship whose name an earlier entry of the file holds, which the reader
+    // made under its class's name, keeps that name (or a free one when
+    // something holds it), announced.
+    void nameRepeatedShips(LoadNames& names, const ReadLines& lines);
     void nameShipAtLoad(LoadNames& names, int ship, const std::string& name);
     void nameWingAtLoad(LoadNames& names, int wing, const std::string& name);
     // The provider of the active view, else of the first view with one.
@@ -320,8 +336,13 @@ private:
     void tellMarking(int obj, bool marked);
     void tellEdit();
 
+    // The load's record of a name it gave: the ship's or wing's record is
+    // found by its file entry, made the first time.
+    void recordLoadRename(bool wing, int index, const std::string& to);
+
     std::vector<std::unique_ptr<EditorViewport>> viewports;
     EditorViewport* activeViewport = nullptr;
+    std::vector<LoadRename> m_loadRenames;
     int numMarked = 0;
     int editsTold = 0;
 };

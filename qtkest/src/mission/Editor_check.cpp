@@ -5,6 +5,7 @@
 // own tables disagree) ends the check.
 #include "mission/Editor.h"
 
+#include "mission/missionsave.h"
 #include "mission/util.h"
 
 #include "ai/ai.h"
@@ -35,6 +36,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -436,8 +438,11 @@ int Editor::findMissionErrors()
 int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
 {
     int playerShips = 0;
+    // The path of each waypoint among errorNames, empty for the others.
+    std::vector<std::string> paths;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         std::string name;
+        std::string path_name;
         const int obj = OBJ_INDEX(ptr);
         if (ptr->type == OBJ_SHIP || ptr->type == OBJ_START) {
             const int i = ptr->instance;
@@ -527,19 +532,32 @@ int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
             char label[NAME_LENGTH + 16];
             std::snprintf(label, sizeof(label), "%s:%d", path->get_name(), index + 1);
             name = label;
+            path_name = path->get_name();
         } else if (ptr->type != OBJ_POINT && ptr->type != OBJ_JUMP_NODE) {
             return reportInternalError("An unknown object type (%d) was detected", ptr->type);
         }
 
         if (!name.empty()) {
-            // The load renames a ship whose name an earlier one has.
-            for (const std::string& earlier : errorNames) {
-                if (!earlier.empty() && strcasecmp(earlier.c_str(), name.c_str()) == 0) {
+            for (std::size_t e = 0; e < errorNames.size(); ++e) {
+                const std::string& earlier = errorNames[e];
+                if (earlier.empty() || strcasecmp(earlier.c_str(), name.c_str()) != 0) {
+                    continue;
+                }
+                // A file may name a ship as a point of a path is named; the
+                // load renames a ship whose name an earlier one has.
+                if (paths[e].empty() == path_name.empty()) {
                     return reportInternalError("Duplicate object names (%s)", earlier.c_str());
+                }
+                if (reportError("The ship \"%s\" has the name of a point of the waypoint path \"%s\", as the "
+                                "mission file gave it. Rename the ship in %s, or the path in %s.",
+                                name.c_str(), (path_name.empty() ? paths[e] : path_name).c_str(),
+                                MissionWriter::ShipEditor, MissionWriter::WaypointEditor)) {
+                    return 1;
                 }
             }
         }
         errorNames.push_back(name);
+        paths.push_back(path_name);
     }
 
     if (playerShips != Player_starts) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace mvo {
 namespace kest {
@@ -52,12 +53,14 @@ private:
 // mends a name the file cannot keep or names a wing's ship after its wing: a
 // name given is one nothing else in the mission holds, without regard to
 // case. Other ships and wings hold their names and the names of the ships of
-// every wave, waypoint paths, jump nodes, teams and target priority groups
-// theirs; formulas, orders, reinforcements and texture replacements the
-// names they refer to; and for a wing the starting, squadron and
-// team-versus-team wing names. Made once the reader has read the mission;
-// told of every name the load gives, it stays in step with the references,
-// which follow the renamed ship or wing.
+// every wave, waypoint paths and their points, jump nodes, teams and target
+// priority groups theirs; formulas, orders, reinforcements and texture
+// replacements the names they refer to; string variables that formulas use
+// where a ship or a wing is meant, or hand on as values, the names they hold;
+// and for a wing the starting, squadron and team-versus-team wing names.
+// Made once the reader has read the mission; told of every name the load
+// gives, it stays in step with the references, which follow the renamed ship
+// or wing.
 class LoadNames {
 public:
     LoadNames();
@@ -80,12 +83,27 @@ public:
     // The references to from now refer to to.
     void renamed(const std::string& from, const std::string& to);
 
+    // Why the string variables that hold name cannot follow it to a new
+    // name: the first whose value may mean a ship or wing where the editor
+    // cannot tell (a value the campaign or the pilot may carry in, or one a
+    // formula hands on as a value), as a warning says it; empty when every
+    // one can.
+    std::string variableObstacle(const std::string& name) const;
+    // The string variables whose value is from and that a formula uses
+    // where a ship or a wing is meant take the value to, as the thing they
+    // name does.
+    void followVariables(const std::string& from, const std::string& to);
+
 private:
     bool referred(const std::string& name) const;
 
     // The names references refer to, by their lower-case form, with their
     // count.
     std::unordered_map<std::string, int> m_references;
+    // How the formulas use each string variable, by its index: where a ship
+    // or a wing is meant, and as a value handed on, which may mean one.
+    std::unordered_set<int> m_ship_variables;
+    std::unordered_set<int> m_value_variables;
 };
 
 } // namespace kest

@@ -24,6 +24,7 @@
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -31,6 +32,7 @@
 #include "ai/ai.h"
 #include "starfield/starfield.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -407,8 +409,36 @@ void mend_formula_numbers(int root, const std::string& owner)
     }
 }
 
+// A word in an operator's place of the formula at root that names no
+// operator and holds a double quote, which the file reads as a quotation
+// there: where no dialog changes the formula, the editor keeps it with
+// apostrophes in the quotes' places. The game takes it as it takes every
+// word that names no operator, and the reader gives it back.
+void mend_formula_words(const ReadLines& lines, int root, const std::string& owner)
+{
+    for (int element = sexp_unwritable_element(root); element >= 0; element = sexp_unwritable_element(root)) {
+        sexp_node& word = Sexp_nodes[element];
+        if (word.subtype == SEXP_ATOM_STRING || !sexp_is_unknown_operator(element)) {
+            return;
+        }
+        const std::string read = word.text;
+        std::string kept = read;
+        std::replace(kept.begin(), kept.end(), '"', '\'');
+        if (kept == read || get_operator_index(kept.c_str()) >= 0) {
+            return;
+        }
+        report_warning(LOCATION,
+                       "%sThe word \"%s\" of the formula of %s names no operator and holds a double quote, which a "
+                       "mission file reads as a quotation there; the editor keeps it as \"%s\", and a save writes "
+                       "that.",
+                       ReadLines::prefix(lines.find("", read.c_str())).c_str(), read.c_str(), owner.c_str(),
+                       kept.c_str());
+        string_copy_cut(word.text, sizeof(word.text), kept.c_str());
+    }
+}
+
 // Every formula of the mission.
-void mend_formulas()
+void mend_formulas(const ReadLines& lines)
 {
     for (int s = 0; s < MAX_SHIPS; ++s) {
         if (Ships[s].objnum >= 0) {
@@ -428,20 +458,26 @@ void mend_formulas()
     for (int i = 0; i < Num_goals; ++i) {
         mend_formula_numbers(Mission_goals[i].formula, std::string("the goal \"") + Mission_goals[i].name + "\"");
     }
+    // No dialog changes the formulas of the briefings, the cutscenes and
+    // the fiction viewer stages.
+    const auto mend_story_formula = [&lines](int root, const std::string& owner) {
+        mend_formula_numbers(root, owner);
+        mend_formula_words(lines, root, owner);
+    };
     for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
         const std::string of = " of team " + std::to_string(team + 1);
         for (int i = 0; i < Briefings[team].num_stages && i < MAX_BRIEF_STAGES; ++i) {
-            mend_formula_numbers(Briefings[team].stages[i].formula, "briefing stage " + std::to_string(i + 1) + of);
+            mend_story_formula(Briefings[team].stages[i].formula, "briefing stage " + std::to_string(i + 1) + of);
         }
         for (int i = 0; i < Debriefings[team].num_stages && i < MAX_DEBRIEF_STAGES; ++i) {
-            mend_formula_numbers(Debriefings[team].stages[i].formula, "debriefing stage " + std::to_string(i + 1) + of);
+            mend_story_formula(Debriefings[team].stages[i].formula, "debriefing stage " + std::to_string(i + 1) + of);
         }
     }
     for (const mission_cutscene& scene : The_mission.cutscene_list) {
-        mend_formula_numbers(scene.formula, std::string("the cutscene \"") + scene.movie_file + "\"");
+        mend_story_formula(scene.formula, std::string("the cutscene \"") + scene.movie_file + "\"");
     }
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
-        mend_formula_numbers(stage.formula, std::string("the fiction viewer stage \"") + stage.story_file + "\"");
+        mend_story_formula(stage.formula, std::string("the fiction viewer stage \"") + stage.story_file + "\"");
     }
 }
 
@@ -454,7 +490,7 @@ void Editor::mendReadValues()
     mend_story_values(lines);
     mend_list_values(lines);
     mend_unknown_entries(lines);
-    mend_formulas();
+    mend_formulas(lines);
 
     // A start ship the file named wrong: the first player start is the one.
     if (Player_start_shipnum < 0 || Player_start_shipnum >= MAX_SHIPS || Ships[Player_start_shipnum].objnum < 0 ||
@@ -474,6 +510,7 @@ void Editor::mendReadValues()
     // are named after the wing, and their list holds the names in quotes;
     // every name given is one the mission holds nowhere else.
     LoadNames names;
+    nameRepeatedShips(names, lines);
     for (int w = 0; w < Num_wings; ++w) {
         wing& wg = Wings[w];
         // Found by the name as read, before it is mended.

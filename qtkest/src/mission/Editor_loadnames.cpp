@@ -1,8 +1,9 @@
 // The names the Editor's load gives: a wing name mended to one a file keeps,
 // the ships of a wing named after it, a ship's name mended for its wing's
-// list. One rule holds for all of them (LoadNames): the name given is one
-// nothing else in the mission holds, checked against the whole mission, and
-// every reference follows the ship or wing it names.
+// list, a ship whose name an earlier entry holds. One rule holds for all of
+// them (LoadNames): the name given is one nothing else in the mission holds,
+// checked against the whole mission, and every reference follows the ship or
+// wing it names, the string variables used where one is meant among them.
 #include "mission/Editor.h"
 #include "mission/Editor_load_p.h"
 
@@ -22,6 +23,8 @@
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
@@ -30,6 +33,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -128,6 +132,54 @@ std::string numbered(std::string base, int n, std::size_t limit)
     return base + suffix;
 }
 
+// Argument positions where the game takes a text for the name of a ship or
+// a wing (in some also of a point, a team or a message's sender).
+bool names_ship_or_wing(int argument_type)
+{
+    switch (argument_type) {
+    case SEXP_ARG_SHIP:
+    case SEXP_ARG_WING:
+    case SEXP_ARG_SHIP_OR_POINT:
+    case SEXP_ARG_SHIP_WING:
+    case SEXP_ARG_SHIP_WING_TEAM:
+    case SEXP_ARG_SHIP_WING_ANY_TEAM_POINT:
+    case SEXP_ARG_SHIP_WING_POINT:
+    case SEXP_ARG_SHIP_WING_POINT_OR_NONE:
+    case SEXP_ARG_SHIP_NOT_PLAYER:
+    case SEXP_ARG_SHIP_WITH_BAY:
+    case SEXP_ARG_SHIP_OR_NONE:
+    case SEXP_ARG_ARRIVAL_ANCHOR:
+    case SEXP_ARG_ORDER_RECIPIENT:
+    case SEXP_ARG_MESSAGE_SENDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Positions whose value a formula hands on (to a variable, or as the special
+// argument of the calls after it), where it may come to mean a ship.
+bool hands_value_on(int argument_type)
+{
+    return argument_type == SEXP_ARG_ANY_VALUE || argument_type == SEXP_ARG_ARGUMENT_VALUE;
+}
+
+bool persistent_variable(const sexp_variable& variable)
+{
+    return (variable.type & (SEXP_VARIABLE_PLAYER_PERSISTENT | SEXP_VARIABLE_CAMPAIGN_PERSISTENT)) != 0;
+}
+
+bool string_variable(const sexp_variable& variable)
+{
+    return (variable.type & SEXP_VARIABLE_SET) && (variable.type & SEXP_VARIABLE_STRING) &&
+           !(variable.type & SEXP_VARIABLE_BLOCK);
+}
+
+bool string_variable_holding(const sexp_variable& variable, const std::string& name)
+{
+    return string_variable(variable) && same(variable.text, name);
+}
+
 } // namespace
 
 LoadNames::LoadNames()
@@ -144,21 +196,65 @@ LoadNames::LoadNames()
             refer(node.text);
         }
     }
-    const auto refer_orders = [&refer](const ai_goal* goals) {
+    // The calls: every formula's first element and every list's.
+    std::vector<int> calls = sexp_top_level_nodes();
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if ((Sexp_nodes[i].type & 0xff) == SEXP_LIST && Sexp_nodes[i].first >= 0) {
+            calls.push_back(Sexp_nodes[i].first);
+        }
+    }
+    for (const int call : calls) {
+        if (call < 0 || call >= Num_sexp_nodes || Sexp_nodes[call].subtype != SEXP_ATOM_OPERATOR ||
+            Sexp_nodes[call].first != -1) {
+            continue;
+        }
+        const int op = get_operator_index(call);
+        int position = 0;
+        for (int argument = Sexp_nodes[call].rest; op >= 0 && argument >= 0 && argument < Num_sexp_nodes;
+             argument = Sexp_nodes[argument].rest, ++position) {
+            const sexp_node& node = Sexp_nodes[argument];
+            if (node.first != -1 || !(node.type & SEXP_FLAG_VARIABLE_REF)) {
+                continue;
+            }
+            const int variable = get_index_sexp_variable_name(node.text);
+            const int type = query_operator_argument_type(op, position);
+            if (variable >= 0 && names_ship_or_wing(type)) {
+                m_ship_variables.insert(variable);
+            } else if (variable >= 0 && hands_value_on(type)) {
+                m_value_variables.insert(variable);
+            }
+        }
+    }
+    // The orders of every ship and wing; those the file gave with a
+    // variable for their target use it where a ship or a wing is meant.
+    const auto orders = [this, &refer](const ai_goal* goals) {
         for (int i = 0; i < MAX_AI_GOALS; ++i) {
-            if (goals[i].goal_code != AI_GOAL_NONE) {
-                refer(goals[i].target_name);
+            if (goals[i].goal_code == AI_GOAL_NONE) {
+                continue;
+            }
+            refer(goals[i].target_name);
+            const int variable =
+                goals[i].target_variable != nullptr ? get_index_sexp_variable_name(goals[i].target_variable) : -1;
+            if (variable >= 0) {
+                m_ship_variables.insert(variable);
             }
         }
     };
     for (const ai_info& aip : Ai_info) {
         if (aip.shipnum >= 0) {
-            refer_orders(aip.goals);
+            orders(aip.goals);
         }
     }
     for (const wing& wg : Wings) {
         if (wg.wave_count > 0) {
-            refer_orders(wg.ai_goals);
+            orders(wg.ai_goals);
+        }
+    }
+    // A value such variables hold is a reference too.
+    for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
+        if ((m_ship_variables.count(i) != 0 || m_value_variables.count(i) != 0) &&
+            string_variable(Sexp_variables[i])) {
+            refer(Sexp_variables[i].text);
         }
     }
     for (int i = 0; i < Num_reinforcements; ++i) {
@@ -173,6 +269,34 @@ bool LoadNames::referred(const std::string& name) const
 {
     const auto found = m_references.find(lower(name));
     return found != m_references.end() && found->second > 0;
+}
+
+std::string LoadNames::variableObstacle(const std::string& name) const
+{
+    for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
+        const sexp_variable& variable = Sexp_variables[i];
+        if (!string_variable_holding(variable, name)) {
+            continue;
+        }
+        const std::string what = std::string("the variable \"") + variable.variable_name + "\" holds it";
+        if (m_value_variables.count(i) != 0) {
+            return what + " and a formula hands its value on, which may mean a ship or a wing";
+        }
+        if (m_ship_variables.count(i) != 0 && persistent_variable(variable)) {
+            return what + " where a ship or a wing is meant, and the campaign or the pilot may carry in another "
+                          "value of it";
+        }
+    }
+    return std::string();
+}
+
+void LoadNames::followVariables(const std::string& from, const std::string& to)
+{
+    for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
+        if (m_ship_variables.count(i) != 0 && string_variable_holding(Sexp_variables[i], from)) {
+            copy_text(Sexp_variables[i].text, to.c_str());
+        }
+    }
 }
 
 void LoadNames::renamed(const std::string& from, const std::string& to)
@@ -190,10 +314,11 @@ namespace {
 
 // Calls visit(name, what, whose) for each name a thing of the mission holds,
 // as the rule counts them, until it returns true: every ship but `ship` and
-// the ships of the wing `wing`, every wing but `wing`, the waypoint paths,
-// jump nodes, teams and target priority groups, and for a wing (`wing` 0 or
-// more) the special wing names but its own entries. What holds the name is
-// `what "whose"`, or what alone when whose is null. True when stopped.
+// the ships of the wing `wing`, every wing but `wing`, the waypoint paths and
+// their points, jump nodes, teams and target priority groups, and for a wing
+// (`wing` 0 or more) the special wing names but its own entries. What holds
+// the name is `what "whose"`, or what alone when whose is null. True when
+// stopped.
 template <typename Visit> bool for_each_holder(int ship, int wing, Visit&& visit)
 {
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
@@ -217,6 +342,13 @@ template <typename Visit> bool for_each_holder(int ship, int wing, Visit&& visit
     for (const waypoint_list& path : Mission_waypoint_lists) {
         if (visit(path.get_name(), "the waypoint path", path.get_name())) {
             return true;
+        }
+        // Its points go by "Path:n".
+        for (std::size_t n = 1; n <= path.get_waypoints().size(); ++n) {
+            const std::string point = std::string(path.get_name()) + ":" + std::to_string(n);
+            if (visit(point.c_str(), "the waypoint", point.c_str())) {
+                return true;
+            }
         }
     }
     for (const jump_node& node : Jump_nodes) {
@@ -319,6 +451,12 @@ std::string LoadNames::holder(const std::string& name, int ship, int wing) const
     // References to the renamed ship or wing follow it; others hold the
     // name they refer to.
     const char* own = ship >= 0 ? Ships[ship].ship_name : wing >= 0 ? Wings[wing].name : "";
+    for (int i = 0; !same(own, name) && i < MAX_SEXP_VARIABLES; ++i) {
+        if ((m_ship_variables.count(i) != 0 || m_value_variables.count(i) != 0) &&
+            string_variable_holding(Sexp_variables[i], name)) {
+            return std::string("the variable \"") + Sexp_variables[i].variable_name + "\"";
+        }
+    }
     if (!same(own, name) && referred(name)) {
         return "a reference in the mission (a formula, an order, a reinforcement or a texture replacement)";
     }
@@ -456,14 +594,11 @@ std::string display_name_of(const char* name)
     return shown;
 }
 
-} // namespace
-
-void Editor::nameShipAtLoad(LoadNames& names, int ship, const std::string& name)
+// The ship named anew takes the display name the reader gives the new name;
+// a display name the old name gave goes with it, one of the ship's own entry
+// stays.
+void take_display_name(::ship& shipp, const std::string& old_name, const std::string& name)
 {
-    ::ship& shipp = Ships[ship];
-    const std::string old_name = shipp.ship_name;
-    // A display name the old name gave goes with it; one of the ship's own
-    // entry stays.
     const bool own = shipp.flags[Ship::Ship_Flags::Display_name_set] &&
                      (std::strchr(old_name.c_str(), '#') == nullptr ||
                       shipp.display_name != display_name_of(old_name.c_str()));
@@ -471,15 +606,90 @@ void Editor::nameShipAtLoad(LoadNames& names, int ship, const std::string& name)
         shipp.display_name = display_name_of(name.c_str());
         shipp.flags.set(Ship::Ship_Flags::Display_name_set, std::strchr(name.c_str(), '#') != nullptr);
     }
+}
+
+} // namespace
+
+void Editor::recordLoadRename(bool wing, int index, const std::string& to)
+{
+    LoadRename record;
+    record.wing = wing;
+    record.from = wing ? Wings[index].name : Ships[index].ship_name;
+    if (!wing) {
+        // The file's name and entry: those of the parse object the ship was
+        // made from.
+        std::unordered_map<std::string, int> entries;
+        for (const parse_object& p : Parse_object_list) {
+            const int entry = ++entries[lower(p.name)];
+            if (p.ship_object != nullptr && p.ship_object->instance == index) {
+                record.from = p.name;
+                record.entry = entry;
+                break;
+            }
+        }
+    }
+    // A name given again replaces the one given before.
+    for (LoadRename& given : m_loadRenames) {
+        if (given.wing == wing && (wing ? same(given.to.c_str(), record.from)
+                                        : given.entry == record.entry && same(given.from.c_str(), record.from))) {
+            given.to = to;
+            return;
+        }
+    }
+    record.to = to;
+    m_loadRenames.push_back(record);
+}
+
+void Editor::nameShipAtLoad(LoadNames& names, int ship, const std::string& name)
+{
+    recordLoadRename(false, ship, name);
+    ::ship& shipp = Ships[ship];
+    const std::string old_name = shipp.ship_name;
+    take_display_name(shipp, old_name, name);
     renameShipReferences(ship, name.c_str());
+    names.followVariables(old_name, name);
     names.renamed(old_name, name);
+}
+
+void Editor::nameRepeatedShips(LoadNames& names, const ReadLines& lines)
+{
+    // The reader makes a ship whose name an earlier entry holds under its
+    // class's name; the references to the name are the earlier ship's.
+    std::unordered_map<std::string, int> entries;
+    for (const parse_object& p : Parse_object_list) {
+        const int entry = ++entries[lower(p.name)];
+        if (p.ship_object == nullptr || !is_ship_object(*p.ship_object) ||
+            same(Ships[p.ship_object->instance].ship_name, p.name)) {
+            continue;
+        }
+        const int ship = p.ship_object->instance;
+        ::ship& shipp = Ships[ship];
+        const std::string made = shipp.ship_name;
+        const std::string given = names.holder(made, ship, -1).empty() ? made : names.freeShipName(ship, made);
+        // The entry's line: the entry-th "$Name:" line of the name in the
+        // ships' section.
+        int line = lines.find("#Objects", "");
+        for (int k = 0; k < entry && line > 0; ++k) {
+            line = lines.find("$Name:", p.name, line + 1);
+        }
+        report_warning(LOCATION,
+                       "%sThe name \"%s\" of a ship is held by a ship before it; the editor names it \"%s\", and "
+                       "a save writes that.",
+                       ReadLines::prefix(line).c_str(), p.name, given.c_str());
+        recordLoadRename(false, ship, given);
+        take_display_name(shipp, p.name, given);
+        copy_text(shipp.ship_name, given.c_str());
+        names.renamed(made, given);
+    }
 }
 
 void Editor::nameWingAtLoad(LoadNames& names, int wing, const std::string& name)
 {
+    recordLoadRename(true, wing, name);
     ::wing& wg = Wings[wing];
     const std::string old_name = wg.name;
     sexp_replace_string_atoms(old_name.c_str(), name.c_str());
+    names.followVariables(old_name, name);
     ai_update_goal_references(KEST_REF_WING, old_name.c_str(), name.c_str());
     for (int i = 0; i < Num_reinforcements; ++i) {
         if (same(Reinforcements[i].name, old_name)) {
@@ -565,6 +775,17 @@ void Editor::nameWingMembers(LoadNames& names, const ReadLines& lines)
                                "%sThe ship \"%s\" of the wing \"%s\" would be named \"%s\" after its wing, which is "
                                "held by %s; it keeps the name \"%s\".",
                                line.c_str(), own.c_str(), Wings[w].name, member.c_str(), held.c_str(), own.c_str());
+                continue;
+            }
+            // Where the editor cannot tell whether a variable holding the
+            // name means the ship, the name stays with both.
+            const std::string obstacle = names.variableObstacle(own);
+            if (!obstacle.empty()) {
+                report_warning(LOCATION,
+                               "%sThe ship \"%s\" of the wing \"%s\" would be named \"%s\" after its wing, but %s; "
+                               "it keeps the name \"%s\". The formulas that use the variable are changed in %s.",
+                               line.c_str(), own.c_str(), Wings[w].name, member.c_str(), obstacle.c_str(), own.c_str(),
+                               MissionWriter::EventEditor);
                 continue;
             }
             report_warning(LOCATION, "%sThe ship \"%s\" of the wing \"%s\" takes the name \"%s\" after its wing.",

@@ -339,6 +339,7 @@ void Editor::createDefaultMission()
 
 void Editor::clearMission()
 {
+    m_loadRenames.clear();
     clear_mission_texts();
     reset_asteroid_field_and_storm();
     clear_objects_and_wings();
@@ -503,7 +504,9 @@ void Editor::fixTeamLoadouts()
                 loadout.weapon_available_variables[i][0] != '\0') {
                 continue;
             }
-            loadout.weapon_available[i] = std::max(0, loadout.weapon_available[i] - counts[cls]);
+            // A count the file gives may be as low as an int goes.
+            loadout.weapon_available[i] =
+                static_cast<int>(std::max(0LL, static_cast<long long>(loadout.weapon_available[i]) - counts[cls]));
             counts[cls] = 0;
         }
 

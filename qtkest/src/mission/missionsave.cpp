@@ -1217,7 +1217,9 @@ std::size_t MissionWriter::outputColumn()
 
 void MissionWriter::beginComment(comment_merge& merge, CommentMode mode)
 {
-    if (merge.passed_line_break && merge.keep) {
+    // A comment on a line of its own goes on one: a line break only where
+    // the output is not at the start of a line already.
+    if (merge.passed_line_break && merge.keep && outputColumn() != 0) {
         write("\n");
     }
     merge.comment_start = m_raw;
@@ -1291,6 +1293,10 @@ MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* a
         }
     } else if (c == '\n') {
         merge.passed_line_break = true;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+        // The old value's text: a comment after it on its line stays on the
+        // line of the value written, however many lines either takes.
+        merge.passed_line_break = false;
     }
     return MergeStep::Next;
 }
@@ -1306,8 +1312,9 @@ void MissionWriter::mergeLineComment(comment_merge& merge, const char* at)
     save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at);
     const char* tabs = "";
     if (merge.mode == CommentMode::Line) {
-        // A comment at the top of the file stands on no token's line.
-        if (merge.first_comment && !merge.passed_line_break && !m_out.empty()) {
+        // A comment at the top of the file, or at the start of an output
+        // line, stands on no token's line.
+        if (merge.first_comment && !merge.passed_line_break && outputColumn() != 0) {
             tabs = "\t\t";
         }
     } else {
@@ -1317,7 +1324,9 @@ void MissionWriter::mergeLineComment(comment_merge& merge, const char* at)
     // would be read: one that would not starts a line of its own, where it
     // fits, as it is no longer than the chunk it came from.
     if (outputColumn() + std::strlen(tabs) + comment.size() >= Reader_chunk) {
-        write("\n");
+        if (outputColumn() != 0) {
+            write("\n");
+        }
     } else {
         write("%s", tabs);
     }
@@ -1350,14 +1359,15 @@ void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
         std::string comment;
         save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at + 2);
         const std::size_t first = first_line_length(Parse_text_raw + merge.comment_start, at + 2);
-        const char* tabs = merge.first_comment && !merge.passed_line_break && !m_out.empty() ? "\t\t" : "";
+        const char* tabs = merge.first_comment && !merge.passed_line_break && outputColumn() != 0 ? "\t\t" : "";
         const std::size_t column = outputColumn() + std::strlen(tabs);
         if (merge.comment_column % Reader_chunk + first > Reader_chunk || column % Reader_chunk + first > Reader_chunk) {
             // The first line of the comment crosses one of the reader's
             // chunks, in the file or where it would be written: it goes at
             // the place within the chunk it had in the file, so that the
             // reader ends every part of it where it did.
-            write("\n%s", std::string(merge.comment_column % Reader_chunk, ' ').c_str());
+            write("%s%s", outputColumn() != 0 ? "\n" : "",
+                  std::string(merge.comment_column % Reader_chunk, ' ').c_str());
         } else {
             write("%s", tabs);
         }

@@ -174,7 +174,11 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                 !goal.flags[AI::Goal_Flags::Docker_index_valid] && goal.docker.name != nullptr ? goal.docker.name : "";
             const char* dockee =
                 !goal.flags[AI::Goal_Flags::Dockee_index_valid] && goal.dockee.name != nullptr ? goal.dockee.name : "";
+            // A target the file named through a variable is named so again.
             std::string arguments = std::string("\"") + target + "\"";
+            if (goal.target_variable != nullptr && get_index_sexp_variable_name(goal.target_variable) >= 0) {
+                arguments = std::string("\"@") + goal.target_variable + "[" + target + "]\"";
+            }
             bool skip = op == nullptr;
             if (!skip && target[0] == '\0') {
                 report_warning(LOCATION, "Ai goal has no target where one is required");

@@ -194,14 +194,17 @@ void MissionWriter::saveMissionPlayValues()
 {
     setSubject("the mission", MissionSpecs);
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
+    // Each token takes the line breaks a fresh one has, found in the loaded
+    // text or not, so that a save of the saved copy lays them out as the save
+    // did.
     if (multi) {
-        placeOptional("+Num Players:", 2, "\n+Num Players:");
+        placeOptional("+Num Players:", 1, "\n+Num Players:");
         writeInt(The_mission.player_count);
-        placeOptional("+Num Respawns:", 2, "\n+Num Respawns:");
+        placeOptional("+Num Respawns:", 1, "\n+Num Respawns:");
         writeInt(static_cast<int>(The_mission.max_respawns));
         if (!retail()) {
             pushVersionMarker(";;MVO 3.6.11;;");
-            placeOptional("+Max Respawn Time:", 2, "\n+Max Respawn Time:", true);
+            placeOptional("+Max Respawn Time:", 1, "\n+Max Respawn Time:", true);
             popVersionMarker();
             writeInt(The_mission.respawn_delay_limit);
         } else {
@@ -209,9 +212,9 @@ void MissionWriter::saveMissionPlayValues()
         }
     }
     if (retail()) {
-        placeOptional("+Red Alert:", 2, "\n+Red Alert:");
+        placeOptional("+Red Alert:", 1, "\n+Red Alert:");
         writeInt(The_mission.flags[Mission::Spec_Flags::Red_alert_mission] ? 1 : 0);
-        placeOptional("+Scramble:", 2, "\n+Scramble:");
+        placeOptional("+Scramble:", 1, "\n+Scramble:");
         writeInt(The_mission.flags[Mission::Spec_Flags::Scramble_mission] ? 1 : 0);
     }
 
@@ -861,7 +864,7 @@ int MissionWriter::savePlayers()
                 }
             }
             if (any_required) {
-                placeOptional("+Required for mission:", 2, "\n+Required for mission:", false, "$Starting Shipname:");
+                placeOptional("+Required for mission:", 1, "\n+Required for mission:", false, "$Starting Shipname:");
                 write(" (");
                 for (int w = 0; w < MAX_WEAPON_TYPES_LOADOUT && w < static_cast<int>(Weapon_info.size()); ++w) {
                     if (loadout.required_weapons[w]) {

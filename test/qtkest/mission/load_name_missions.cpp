@@ -1,5 +1,6 @@
 #include "load_name_missions.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,321 @@ bool add_second_wing(std::string& text, const second_wing& wing)
     return done;
 }
 
+// Replaces the first from after the first after (from the start when
+// after is empty); false when there is none.
+bool replace_after(std::string& text, const std::string& after, const std::string& from, const std::string& to)
+{
+    const std::size_t start = after.empty() ? 0 : text.find(after);
+    const std::size_t at = start == std::string::npos ? start : text.find(from, start);
+    if (at == std::string::npos) {
+        return false;
+    }
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+bool add_event(std::string& text, const std::string& formula)
+{
+    return put_before(text, "\n#Goals",
+                      "\n$Formula: " + formula + "\n+Name: Named\n+Repeat Count: 1\n+Interval: 1\n");
+}
+
+// A string variable after the sample's Leader; extra goes after its type
+// (a persistence).
+bool add_variable(std::string& text, const std::string& name, const std::string& value, const std::string& extra = "")
+{
+    const std::string leader = "\"Leader\"\t\t\"Alpha 1\"\t\t\"string\"\n";
+    return replace_after(text, "", leader,
+                         leader + "\t\t2\t\t\"" + name + "\"\t\t\"" + value + "\"\t\t\"string\"" + extra + "\n");
+}
+
+// The name of a wing's first ship, as the load gives it.
+std::string first_member(const std::string& wing)
+{
+    const std::size_t hash = wing.find('#');
+    if (hash != std::string::npos && hash != 0 && hash + 1 < wing.size()) {
+        return wing.substr(0, hash) + " 1" + wing.substr(hash);
+    }
+    return wing + " 1";
+}
+
+// A place a ship's name stands in: put writes the name there; the game's
+// reading of it is in the line that begins with key, holding the ship (or,
+// for literal, the text as written).
+struct name_place {
+    const char* what;
+    std::function<bool(std::string&, const std::string&)> put;
+    const char* key;
+    bool literal = false;
+    bool start_ship = false; // the ship is the player's start, alone in its wing
+    const char* ship_class = "Fixture Wedge";
+};
+
+std::string quoted_name(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+const std::vector<name_place>& name_places()
+{
+    static const std::vector<name_place> places = {
+        {"an event's formula",
+         [](std::string& t, const std::string& n) {
+             return add_event(t, "( when ( is-destroyed-delay 0 " + quoted_name(n) + " ) ( do-nothing ) )");
+         },
+         "event 3"},
+        {"a goal's formula",
+         [](std::string& t, const std::string& n) {
+             return put_before(t, "\n#Waypoints",
+                               "\n$Type: Secondary\n+Name: Named\n$MessageNew:\nGet it.\n$end_multi_text\n"
+                               "$Formula: ( is-destroyed-delay 0 " +
+                                   quoted_name(n) + " )\n");
+         },
+         "goal 3"},
+        {"a ship's arrival cue",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Raider", "( has-time-elapsed 30 )",
+                                  "( is-destroyed-delay 0 " + quoted_name(n) + " )");
+         },
+         "ship Raider.arrival"},
+        {"a ship's departure cue",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Raider", "$Departure Cue: ( false )",
+                                  "$Departure Cue: ( is-disabled-delay 0 " + quoted_name(n) + " )");
+         },
+         "ship Raider.departure"},
+        {"a wing's arrival cue",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Beta\n", "$Arrival Cue: ( true )",
+                                  "$Arrival Cue: ( is-destroyed-delay 0 " + quoted_name(n) + " )");
+         },
+         "wing Beta.arrival"},
+        {"a ship's orders",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Raider", "$Cargo 1:",
+                                  "$AI Goals: ( goals ( ai-chase " + quoted_name(n) + " 89 ) )\n$Cargo 1:");
+         },
+         "ship Raider.orders"},
+        {"a wing's orders",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Beta\n", "+Wave Delay Min:",
+                                  "$AI Goals: ( goals ( ai-guard " + quoted_name(n) + " 50 ) )\n+Wave Delay Min:");
+         },
+         "wing Beta.orders"},
+        {"orders a formula gives",
+         [](std::string& t, const std::string& n) {
+             return add_event(t, "( when ( true ) ( add-goal \"Raider\" ( ai-chase " + quoted_name(n) + " 89 ) ) )");
+         },
+         "event 3"},
+        {"a message's sender",
+         [](std::string& t, const std::string& n) {
+             return add_event(t, "( when ( true ) ( send-message " + quoted_name(n) + " \"High\" \"Welcome\" ) )");
+         },
+         "event 3"},
+        {"the escort list",
+         [](std::string& t, const std::string& n) {
+             return add_event(t, "( when ( true ) ( add-remove-escort " + quoted_name(n) + " 1 ) )");
+         },
+         "event 3"},
+        {"a docking",
+         [](std::string& t, const std::string& n) { return replace_all(t, "+Docked With: Cargo 1", "+Docked With: " + n); },
+         "ship Courier.dock", false, false, "Cargo Box#Blue"},
+        {"an arrival anchor",
+         [](std::string& t, const std::string& n) {
+             return replace_all(t, "$Arrival Anchor: Courier", "$Arrival Anchor: " + n);
+         },
+         "ship Raider.arrival"},
+        {"a departure anchor",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Raider", "$Departure Location: Hyperspace",
+                                  "$Departure Location: Docking Bay\n$Departure Anchor: " + n);
+         },
+         "ship Raider.departure"},
+        {"a wing's arrival anchor",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "$Name: Beta\n", "$Arrival Location: Hyperspace",
+                                  "$Arrival Location: Near Ship\n+Arrival Distance: 100\n$Arrival Anchor: " + n);
+         },
+         "wing Beta.arrival"},
+        {"the start ship",
+         [](std::string& t, const std::string& n) {
+             return replace_all(t, "$Starting Shipname: Alpha 1", "$Starting Shipname: " + n);
+         },
+         "start ship", false, true},
+        {"the start ship and a variable naming it",
+         [](std::string& t, const std::string& n) {
+             return replace_all(t, "$Starting Shipname: Alpha 1", "$Starting Shipname: " + n) &&
+                    replace_all(t, "\"Leader\"\t\t\"Alpha 1\"", "\"Leader\"\t\t" + quoted_name(n)) &&
+                    add_event(t, "( when ( is-destroyed-delay 0 @Leader ) ( do-nothing ) )");
+         },
+         "variable Leader", false, true},
+        {"a variable used where a ship is meant",
+         [](std::string& t, const std::string& n) {
+             return add_variable(t, "Target", n) && add_event(t, "( when ( is-destroyed-delay 0 @Target ) ( do-nothing ) )");
+         },
+         "variable Target"},
+        {"a variable written with its value",
+         [](std::string& t, const std::string& n) {
+             return add_variable(t, "Target", n) &&
+                    add_event(t, "( when ( is-destroyed-delay 0 \"@Target[" + n + "]\" ) ( do-nothing ) )");
+         },
+         "variable Target"},
+        {"a variable in a ship's orders",
+         [](std::string& t, const std::string& n) {
+             return add_variable(t, "Target", n) &&
+                    replace_after(t, "$Name: Raider", "$Cargo 1:",
+                                  "$AI Goals: ( goals ( ai-chase @Target 89 ) )\n$Cargo 1:");
+         },
+         "variable Target"},
+        {"a variable in orders a formula gives",
+         [](std::string& t, const std::string& n) {
+             return add_variable(t, "Target", n) &&
+                    add_event(t, "( when ( true ) ( add-goal \"Raider\" ( ai-chase @Target 89 ) ) )");
+         },
+         "variable Target"},
+        {"a briefing stage's formula",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "#Briefing", "$formula: ( true )",
+                                  "$formula: ( is-destroyed-delay 0 " + quoted_name(n) + " )");
+         },
+         "briefing 0 stage 0.formula"},
+        {"a briefing icon's label",
+         [](std::string& t, const std::string& n) { return replace_all(t, "$label: Cargo", "$label: " + n); },
+         "briefing 0 stage 0.icon 1", true},
+        {"a debriefing stage's formula",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "#Debriefing_info", "( is-event-true-delay \"Box safe\" 0 )",
+                                  "( is-destroyed-delay 0 " + quoted_name(n) + " )");
+         },
+         "debriefing 0 stage 0"},
+        {"a fiction viewer stage's formula",
+         [](std::string& t, const std::string& n) {
+             return replace_after(t, "#Fiction Viewer", "$Formula: ( true )",
+                                  "$Formula: ( is-destroyed-delay 0 " + quoted_name(n) + " )");
+         },
+         "fiction 0"},
+        {"a cutscene's formula",
+         [](std::string& t, const std::string& n) {
+             return replace_all(t, "+formula: ( true )", "+formula: ( is-destroyed-delay 0 " + quoted_name(n) + " )");
+         },
+         "cutscene 0"},
+        {"the command briefing",
+         [](std::string& t, const std::string& n) {
+             return replace_all(t, "Keep the cargo box safe.", "Watch " + n + ".");
+         },
+         "command briefing 0 stage 0", true},
+    };
+    return places;
+}
+
+// Names of the ship and of its wing, '#' in every place: (ship, wing, a line
+// after the ship's name).
+struct name_kind {
+    const char* ship;
+    const char* wing;
+    const char* after_name = "";
+};
+
+const name_kind Name_kinds[] = {
+    {"Foo", "Omega"},
+    {"Foo#Red", "Omega"},
+    {"Foo", "Omega#Red"},
+    {"#Foo", "Omega"},
+    {"Foo#", "Omega"},
+    {"F#o#o", "Om ega#R#d"},
+    {"Foo", "#Omega"},
+    {"Foo", "Omega#"},
+    {"Foo #Red", "Omega #Blue"},
+    {"Foo#Red", "Omega#Blue", "$Display Name: Shown Foo\n"},
+};
+
 } // namespace
+
+std::vector<place_mission> renamed_places_of_sample(const std::string& sample)
+{
+    std::vector<place_mission> out;
+    if (sample.find("$Name: Beta\n$Waves: 2") == std::string::npos) {
+        return out;
+    }
+    for (const name_kind& kind : Name_kinds) {
+        for (const name_place& place : name_places()) {
+            std::string text = sample;
+            const std::string foo = kind.ship;
+            std::vector<std::string> ships{foo};
+            std::string entries =
+                ship_entry(foo, 300, kind.after_name, "") ;
+            if (place.start_ship) {
+                // The player's start ship, alone in its wing.
+                replace_all(entries, "$Determination: 10\n", "$Determination: 10\n+Flags: ( \"player-start\" )\n");
+            } else {
+                ships.push_back("Bar");
+                entries += ship_entry("Bar", 340);
+            }
+            replace_all(entries, "$Class: Fixture Wedge\n", std::string("$Class: ") + place.ship_class + "\n");
+            if (!put_before(text, "\n#Wings", "\n" + entries) ||
+                !put_before(text, "\n#Events", "\n" + wing_entry(kind.wing, ships)) || !place.put(text, foo)) {
+                continue;
+            }
+            const std::string to = first_member(kind.wing);
+            out.push_back({std::string("a renamed ship in ") + place.what + ": " + foo + " of the wing " + kind.wing +
+                               (kind.after_name[0] != '\0' ? " with a display name" : ""),
+                           text, false, foo, to, place.key, place.literal ? foo : "{ship " + to + "}"});
+        }
+    }
+    // A wing name the load mends, named by a reinforcement (the one place a
+    // name in quotes can stand but the wing's own entry).
+    for (const auto& [read, mended] : {std::pair<const char*, const char*>{"\"Omega\"", "Omega"},
+                                       {"Om\"ega\"", "Omega"},
+                                       {"\"Omega#Red\"", "Omega#Red"}}) {
+        std::string text = sample;
+        if (put_before(text, "\n#Wings", "\n" + ship_entry("Foo", 300) + ship_entry("Bar", 340)) &&
+            put_before(text, "\n#Events", "\n" + wing_entry(read, {"Foo", "Bar"})) &&
+            put_before(text, "\n#Background bitmaps",
+                       std::string("$Name: ") + read + "\n$Type: Attack/Protect\n$Num times: 1\n\n")) {
+            out.push_back({std::string("a mended wing name in a reinforcement: ") + read, text, true, read, mended,
+                           "reinforcement 1", std::string("{wing ") + mended + "}"});
+        }
+    }
+    // The value a variable holds where a ship is meant names what it named:
+    // nothing, so the ship keeps its name; and a variable whose value the
+    // editor cannot tell means the ship (the campaign may carry it in, a
+    // formula hands it on) keeps the ship's name too.
+    for (const name_kind& kind : {Name_kinds[0], Name_kinds[2], Name_kinds[5]}) {
+        const std::string foo = kind.ship;
+        const std::string to = first_member(kind.wing);
+        const struct {
+            const char* what;
+            std::string value;
+            std::string extra;
+            std::string formula;
+            std::string holds;
+        } cases[] = {
+            {"a variable that names nothing but the name the ship would take", to, "",
+             "( when ( is-destroyed-delay 0 @Target ) ( do-nothing ) )", quoted_name(to)},
+            {"a campaign-persistent variable naming it", foo, "\t\t\"campaign-persistent\"",
+             "( when ( is-destroyed-delay 0 @Target ) ( do-nothing ) )", "{ship " + foo + "}"},
+            {"a variable naming it whose value a formula hands on", foo, "",
+             "( when ( true ) ( modify-variable @Leader @Target ) )", quoted_name(foo)},
+        };
+        for (const auto& c : cases) {
+            std::string text = sample;
+            if (put_before(text, "\n#Wings", "\n" + ship_entry(foo, 300) + ship_entry("Bar", 340)) &&
+                put_before(text, "\n#Events", "\n" + wing_entry(kind.wing, {foo, "Bar"})) &&
+                add_variable(text, "Target", c.value, c.extra) && add_event(text, c.formula)) {
+                out.push_back({std::string("a kept ship and ") + c.what + ": " + foo + " of the wing " + kind.wing, text,
+                               false, foo, foo, "variable Target", c.holds});
+            }
+        }
+    }
+    return out;
+}
+
+std::size_t renamed_place_count()
+{
+    // The ship places for every kind of name, three mended wing names, and
+    // three kept ships for each of three kinds.
+    return sizeof(Name_kinds) / sizeof(Name_kinds[0]) * name_places().size() + 3 + 3 * 3;
+}
 
 std::vector<mission> variants_of_sample(const std::string& sample)
 {
@@ -223,6 +538,34 @@ std::vector<mission> variants_of_sample(const std::string& sample)
         text = sample;
         if (replace_all(text, "\t\"Beta 1\"\n\t\"Beta 2\"\n", "\t\"Beta 2\"\n\t\"Beta 1\"\n")) {
             out.push_back({"names at load: Beta listing Beta 2 before Beta 1", text});
+        }
+        // A ship entry written twice: the reader names the second after its
+        // class; with a display name of its own, and of a name with a '#'
+        // whose display name goes with it.
+        const std::size_t cargo = sample.find("$Name: Cargo 1\n");
+        const std::size_t cargo_end = cargo == std::string::npos ? cargo : sample.find("\n\n", cargo);
+        if (cargo_end != std::string::npos) {
+            const std::string entry = sample.substr(cargo, cargo_end + 2 - cargo);
+            const std::string beta = "$Name: Beta 1\n";
+            for (const auto& [what, again] : {std::pair<std::string, std::string>{"", entry},
+                                              {" with a display name of its own",
+                                               "$Name: Cargo 1\n$Display Name: Second box\n" +
+                                                   entry.substr(std::string("$Name: Cargo 1\n").size())}}) {
+                text = sample;
+                if (put_before(text, beta, again)) {
+                    out.push_back({"names at load: the Cargo 1 entry written twice" + what, text});
+                }
+            }
+            text = sample;
+            if (put_before(text, beta, entry) && replace_all(text, "$Name: Cargo 1\n", "$Name: Box#Red\n") &&
+                replace_all(text, "+Docked With: Cargo 1\n", "+Docked With: Box#Red\n")) {
+                out.push_back({"names at load: the Box#Red entry written twice", text});
+            }
+        }
+        // A ship named like the first point of the path Patrol.
+        text = sample;
+        if (replace_all(text, "Relief 1", "Patrol:1")) {
+            out.push_back({"names at load: a ship named like a point of a path", text});
         }
         // The docked pair in a wing whose name is mended: docking, the
         // Raider's anchor and the cargo's references follow.

@@ -3,10 +3,12 @@
 // missions are the round-trip property's own (load_name_missions).
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/missionsave.h"
 
 #include "editor_test_support.h"
 #include "kest_testing.h"
 #include "load_name_missions.h"
+#include "mission_reading.h"
 #include "mission_round_trip.h"
 
 #include "ai/ai.h"
@@ -254,6 +256,125 @@ TEST_F(LoadNames, ARenamedShipTakesTheDisplayNameTheReaderGivesItsName)
     ASSERT_GE(plain, 0);
     EXPECT_EQ(Ships[plain].display_name, "");
     EXPECT_FALSE(Ships[plain].flags[Ship::Ship_Flags::Display_name_set]);
+}
+
+// A ship whose name an earlier entry of the file holds, which the reader
+// makes under its class's name, keeps that name, announced with its line,
+// and takes the display name the reader gives it (its entry's own stays): the
+// saved copy shows what the editor shows, and a save of the copy writes the
+// copy again.
+TEST_F(LoadNames, ARepeatedShipNameTakesTheClassNameAndTheDisplayNameItGives)
+{
+    const struct {
+        const char* mission;
+        const char* read;
+        const char* shown;       // the second ship's display name
+        const char* first_shown; // the first's
+    } cases[] = {
+        {"the Cargo 1 entry written twice", "Cargo 1", "Cargo Box", ""},
+        {"the Cargo 1 entry written twice with a display name of its own", "Cargo 1", "Second box", ""},
+        {"the Box#Red entry written twice", "Box#Red", "Cargo Box", "Box"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        const std::string text = mission(c.mission);
+        const std::string log = open(text);
+        std::string given;
+        for (const mvo::kest::Editor::LoadRename& rename : editor.loadRenames()) {
+            if (!rename.wing && rename.from == c.read && rename.entry == 2) {
+                given = rename.to;
+            }
+        }
+        ASSERT_EQ(given.rfind("Cargo Box#Blue ", 0), 0u) << given << "\n" << log;
+        const std::string name_line = std::string("$Name: ") + c.read + "\n";
+        const std::size_t second = text.find(name_line, text.find(name_line) + 1);
+        ASSERT_NE(second, std::string::npos);
+        const std::string warning = "Line " + std::to_string(std::count(text.begin(), text.begin() + second, '\n') + 1) +
+                                    ": The name \"" + c.read +
+                                    "\" of a ship is held by a ship before it; the editor names it \"" + given +
+                                    "\", and a save writes that.";
+        EXPECT_NE(log.find(warning), std::string::npos) << warning << "\n" << log;
+        const int ship = ship_name_lookup(given.c_str(), true);
+        ASSERT_GE(ship, 0);
+        EXPECT_EQ(Ships[ship].display_name, c.shown);
+        EXPECT_TRUE(Ships[ship].flags[Ship::Ship_Flags::Display_name_set]);
+        const int first = ship_name_lookup(c.read, true);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(Ships[first].display_name, c.first_shown);
+        EXPECT_EQ(roundTrip(), "");
+        std::string again;
+        {
+            kest::testing::LogCapture log;
+            again = mission_testing::second_save_fault(editor, path("names-copy.mv2"));
+        }
+        EXPECT_EQ(again, "");
+    }
+}
+
+// A ship the file names as a point of a path is named so is the file's
+// doing: the error check says so with both and the dialogs that rename them,
+// as no internal error, and the mission saves and opens again as it was.
+TEST_F(LoadNames, AShipNamedLikeAPointOfAPathIsTheFilesClashNamedByTheCheck)
+{
+    open(mission("a ship named like a point of a path"));
+    ASSERT_GE(ship_name_lookup("Patrol:1", true), 0);
+    editor.findMissionErrors();
+    const std::vector<std::string> shown = provider.shown();
+    const std::string expected =
+        std::string("The ship \"Patrol:1\" has the name of a point of the waypoint path \"Patrol\", as the mission "
+                    "file gave it. Rename the ship in ") +
+        mvo::kest::MissionWriter::ShipEditor + ", or the path in " + mvo::kest::MissionWriter::WaypointEditor + ".";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [&](const std::string& box) { return box.find(expected) != std::string::npos; }))
+        << expected << "\n" << ::testing::PrintToString(shown);
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                             [](const std::string& box) { return box.find("Internal Error") != std::string::npos; }))
+        << ::testing::PrintToString(shown);
+    provider.boxes.clear();
+    EXPECT_EQ(roundTrip(), "");
+}
+
+// A ship the load renames after its wing is followed into every place the
+// game takes a name from: formulas, orders, goals, events, messages,
+// reinforcements, docking, anchors, escort, the start ship, variables used
+// where a ship is meant, briefings, fiction and cutscenes; a label or a text
+// keeps the name as written. Names hold a '#' of every kind. Each case
+// reaches its place: the game's reading of the file finds the ship there.
+TEST_F(LoadNames, ARenamedShipIsFollowedEverywhereTheGameTakesAName)
+{
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const std::vector<load_name_missions::place_mission> missions = load_name_missions::renamed_places_of_sample(sample);
+    // A place its edit did not find would test nothing.
+    EXPECT_EQ(missions.size(), load_name_missions::renamed_place_count());
+    for (const load_name_missions::place_mission& m : missions) {
+        SCOPED_TRACE(m.name);
+        const std::string log = open(m.text);
+        std::vector<mission_testing::load_rename> renames;
+        bool announced = false;
+        for (const mvo::kest::Editor::LoadRename& given : editor.loadRenames()) {
+            renames.push_back({given.wing, given.from, given.entry, given.to});
+            announced = announced || (given.wing == m.wing && given.from == m.from && given.to == m.to);
+        }
+        if (m.from != m.to) {
+            EXPECT_TRUE(announced) << log;
+            EXPECT_NE(log.find((m.wing ? "The wing name \"" : "The ship \"") + m.from + "\""), std::string::npos)
+                << log;
+        } else {
+            EXPECT_GE(ship_name_lookup(m.from.c_str(), true), 0) << log;
+            EXPECT_NE(log.find("it keeps the name \"" + m.from + "\""), std::string::npos) << log;
+        }
+        const mission_testing::game_reading file = mission_testing::read_as_game(path("names.mv2"), renames);
+        ASSERT_TRUE(file.read) << file.failure;
+        bool reached = false;
+        for (std::size_t at = 0; at < file.text.size();) {
+            const std::size_t end = std::min(file.text.find('\n', at), file.text.size());
+            const std::string line = file.text.substr(at, end - at);
+            reached = reached || (line.rfind(m.key, 0) == 0 && line.find(m.holds) != std::string::npos);
+            at = end + 1;
+        }
+        EXPECT_TRUE(reached) << m.key << " holding " << m.holds << "\n" << file.text;
+        EXPECT_EQ(roundTrip(), "");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mission_round_trip.h"
 
+#include "mission_reading.h"
 #include "mission_state.h"
 
 #include "mission/Editor.h"
@@ -10,6 +11,7 @@
 #include "mission/missionparse.h"
 #include "object/object.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +97,43 @@ std::string internal_error(mvo::kest::Editor& editor, EditorViewport* view)
     return std::string();
 }
 
+// The game's reading of the file, with the renames the load announced,
+// against its reading of the copy.
+std::string game_reading_fault(const mvo::kest::Editor& editor, const std::string& name, const std::string& copy)
+{
+    std::vector<load_rename> renames;
+    for (const mvo::kest::Editor::LoadRename& given : editor.loadRenames()) {
+        renames.push_back({given.wing, given.from, given.entry, given.to});
+    }
+    const game_reading file = read_as_game(name, renames);
+    if (!file.read) {
+        // A file the game refuses holds no mission to keep.
+        return std::string();
+    }
+    const game_reading saved = read_as_game(copy, {});
+    if (!saved.read) {
+        return "the game reads the file but not the saved copy: " + saved.failure;
+    }
+    if (saved.text != file.text) {
+        return "the game reads the saved copy otherwise (- the file with the load's renames, + the copy):\n" +
+               mission_state_difference(file.text, saved.text);
+    }
+    return std::string();
+}
+
+std::string file_text(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) {
+            text.append(buffer, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
 } // namespace
 
 bool round_trip_opened()
@@ -105,6 +144,44 @@ bool round_trip_opened()
 bool round_trip_refused()
 {
     return Refused;
+}
+
+std::string second_save_fault(mvo::kest::Editor& editor, const std::string& copy)
+{
+    EditorViewport* view =
+        editor.getViewports().empty() ? editor.createEditorViewport(nullptr) : editor.getViewports()[0].get();
+    const std::string again = copy.substr(0, copy.size() - 4) + "-again.mv2";
+    answering_provider answering;
+    mvo::kest::IDialogProvider* const provider = view->dialog_provider;
+    view->dialog_provider = &answering;
+    // Opened afresh: the error check may have changed what the editor holds.
+    if (!editor.loadMission(copy)) {
+        view->dialog_provider = provider;
+        return "the saved copy does not open again";
+    }
+    Editor_camera_pos = view->camera_pos;
+    Editor_camera_orient = view->camera_orient;
+    MissionWriter writer(view, mvo::kest::SaveFormat::Standard);
+    const int result = writer.saveMissionFile(again.c_str());
+    view->dialog_provider = provider;
+    // Every save dates the file.
+    const auto undated = [](std::string text) {
+        const std::size_t at = text.find("\n$Modified:");
+        const std::size_t end = at == std::string::npos ? at : text.find('\n', at + 1);
+        return end == std::string::npos ? text : text.erase(at, end - at);
+    };
+    const std::string first = undated(file_text(copy));
+    const std::string second = undated(file_text(again));
+    std::remove(again.c_str());
+    std::remove((again.substr(0, again.size() - 4) + ".bak").c_str());
+    if (result != 0) {
+        return "the saved copy, opened, is refused a save: " + writer.failureText();
+    }
+    if (second != first) {
+        return "the saved copy saved again is written otherwise (- the copy, + its save):\n" +
+               mission_state_difference(first, second);
+    }
+    return std::string();
 }
 
 std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name, const std::string& copy)
@@ -139,6 +216,11 @@ std::string round_trip_fault(mvo::kest::Editor& editor, const std::string& name,
             }
             return internal_error(editor, view);
         }
+    }
+    // The game reads what the designer made: the load's renames, followed
+    // everywhere, are all it may find changed.
+    if (const std::string fault = game_reading_fault(editor, name, copy); !fault.empty()) {
+        return fault;
     }
     view->dialog_provider = &loading;
     const bool copy_opened = editor.loadMission(copy);

@@ -385,6 +385,25 @@ void add_reference_variants(const std::string& base, const std::string& text, st
             }
         }
     }
+    // The orders of a ship that name their target through a variable, in
+    // each form, whether the variable names a ship or nothing.
+    const std::size_t raider = text.find("$Name: Raider\n");
+    const std::size_t cargo = raider == std::string::npos ? raider : text.find("$Cargo 1:", raider);
+    if (cargo == std::string::npos) {
+        return;
+    }
+    for (const char* value : {"Alpha 1", "Nobody"}) {
+        for (const char* reference : {"@Ref", "\"@Ref\"", "\"@Ref[Alpha 1]\""}) {
+            std::string changed = text;
+            changed.insert(cargo, std::string("$AI Goals: ( goals ( ai-chase ") + reference + " 89 ) )\n");
+            const std::size_t list = line_starting(changed, "$Variables:");
+            const std::size_t first = changed.find('\n', changed.find('\n', list) + 1) + 1;
+            changed.insert(first, std::string("\t\t90\t\t\"Ref\"\t\t\"") + value + "\"\t\t\"string\"\n");
+            out.push_back({base + ": the orders of a ship aimed through a variable holding " + value + " referenced " +
+                               reference,
+                           changed});
+        }
+    }
 }
 
 void add_chunk_edge_variants(const std::string& base, const std::string& text, std::vector<variant>& out)
@@ -527,6 +546,14 @@ void add_number_variants(const std::string& base, const std::string& text, std::
     each_value("+Decay Time:", any_floats(random, 3, 0.1, 20.0));
     each_value("+Scale:", any_floats(random, 3, 0.0, 100.0));
     each_value("+ScaleX:", any_floats(random, 3, 0.0, 100.0));
+    // The pool count of a weapon the start ship carries, at the ends of the
+    // int range: the editor's pool holds what the ships leave of it.
+    for (const char* count : {"-2147483648", "2147483647", "-1"}) {
+        std::string changed = text;
+        if (replace_first(changed, "\t\"Pulse Laser\"\t500\n", std::string("\t\"Pulse Laser\"\t") + count + "\n")) {
+            out.push_back({base + ": a carried weapon's pool count of " + count, changed});
+        }
+    }
     each_value("$camera_time:", any_ints(random, 3, 0, 2147483647LL));
     each_value("+Interval:", any_ints(random, 3, -1, 2147483647LL));
     each_value("+Arrival delay:", any_ints(random, 3, 0, 2147483647LL));
@@ -613,6 +640,43 @@ void add_warned_value_variants(const std::string& base, const std::string& text,
         if (line_starting(text, token, line_starting(text, token) + 1) != std::string::npos &&
             set_values(first, token, value, 0)) {
             out.push_back({base + ": the first " + token + " " + value, first});
+        }
+    }
+    // A mistyped operator word that holds an odd number of double quotes, in
+    // the first formula of each kind no dialog changes (one of a line).
+    const std::pair<const char*, const char*> story_formulas[] = {
+        {"#Debriefing_info", "$Formula:"}, {"#Briefing", "$formula:"}, {"#Cutscenes", "+formula:"},
+        {"#Fiction Viewer", "$Formula:"}};
+    for (const auto& [section, token] : story_formulas) {
+        const std::size_t start = text.find(std::string("\n") + section + "\n");
+        const std::size_t at = start == std::string::npos ? start : line_starting(text, token, start);
+        const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
+        const std::string line = end == std::string::npos ? std::string() : text.substr(at, end - at);
+        if (line.empty() || line.back() != ')' ||
+            std::count(line.begin(), line.end(), '(') != std::count(line.begin(), line.end(), ')')) {
+            continue;
+        }
+        for (const char* word : {"ai-guard(\"Bar", "a\"b\"c\"d"}) {
+            std::string changed = text;
+            changed.replace(at, end - at, std::string(token) + " ( " + word + " )");
+            out.push_back({base + ": the word " + word + " in the first " + token + " of " + section, changed});
+        }
+    }
+    // A wing's ship with an arrival and a departure of its own, which the
+    // game drops for its wing's.
+    {
+        std::string changed = text;
+        const std::size_t beta = changed.find("$Name: Beta 1\n");
+        const std::size_t arrival = beta == std::string::npos ? beta : changed.find("$Arrival Location: Hyperspace\n", beta);
+        const std::size_t departure =
+            arrival == std::string::npos ? arrival : changed.find("$Departure Location: Hyperspace\n", arrival);
+        if (departure != std::string::npos && changed.find("\n$Name:", beta + 1) > departure) {
+            changed.replace(departure, std::strlen("$Departure Location: Hyperspace\n"),
+                            "$Departure Location: Docking Bay\n$Departure Anchor: Alpha 1\n+Departure delay: 4\n");
+            changed.replace(arrival, std::strlen("$Arrival Location: Hyperspace\n"),
+                            "$Arrival Location: Near Ship\n+Arrival Distance: 100\n$Arrival Anchor: Alpha 1\n"
+                            "+Arrival delay: 3\n");
+            out.push_back({base + ": a wing's ship arriving and departing by an anchor of its own", changed});
         }
     }
     // Values the reader keeps without the flag they go with, and a start

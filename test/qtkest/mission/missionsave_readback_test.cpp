@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -242,4 +243,37 @@ TEST_F(WriterReadBack, AStartShipTheFileDoesNotFlagIsAPlayerStartWhoseCargoIsKno
     ASSERT_GE(alpha, 0);
     EXPECT_TRUE(Ships[alpha].flags[Ship::Ship_Flags::Cargo_revealed]);
     EXPECT_EQ(round_trip(text), "");
+}
+
+// A comment on a line of its own in front of the end of a text of several
+// lines is out of the text the reader reads: the copy keeps it in front of
+// the end of a text written in quotes (where it adds nothing to the text),
+// and leaves it out of the notes, which are written as read.
+TEST_F(WriterReadBack, ACommentInFrontOfATextsEndIsKeptButInTheNotes)
+{
+    const struct {
+        const char* line; // the text's last line
+        const char* end;
+        bool kept;
+    } cases[] = {
+        {"Escort the cargo box while Beta wing patrols the jump node.\n", "$end_multi_text", true},
+        {"Command here.  Keep the cargo box safe.\n", "$end_multi_text", true},
+        {"Alpha wing meets the cargo box at the jump node.\n", "$end_multi_text", true},
+        {"Keep the cargo box in one piece.\n", "$end_multi_text", true},
+        {"The cargo box made it through.\n", "$end_multi_text", true},
+        {"Alpha 1, the box is yours to guard.\n", "$end_multi_text", true},
+        {"A single-player mission that uses every section.\n", "$End Notes:", false},
+    };
+    const std::string comment = "; in front of the end\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = sample();
+        const std::string at = std::string(c.line) + c.end;
+        ASSERT_NE(text.find(at), std::string::npos);
+        text.insert(text.find(at) + std::strlen(c.line), comment);
+        EXPECT_EQ(round_trip(text), "");
+        const std::string copy = copy_text();
+        EXPECT_EQ(copy.find(comment + c.end) != std::string::npos, c.kept);
+        EXPECT_EQ(copy.find(comment) != std::string::npos, c.kept);
+    }
 }

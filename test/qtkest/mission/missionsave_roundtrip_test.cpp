@@ -1,5 +1,7 @@
 // The promise of the editor for every mission it opens, as a property over
 // generated missions: saved untouched it opens again with the same values,
+// and the game reads from it the mission it reads from the file, with the
+// load's renames followed everywhere (mission_round_trip.h),
 // or the save is refused naming the value's object and where to change it,
 // and changed there the save goes through; and the error check meets no
 // internal error. The missions are the sample
@@ -27,6 +29,8 @@
 #include "nebula/neb2.h"
 #include "osapi/dialog_boxes.h"
 #include "osapi/dialogs.h"
+#include "mission/fictionviewer.h"
+#include "mission/missionbriefstages.h"
 #include "mission/missionparse.h"
 #include "ship/ship.h"
 #include "ship/ship_lookup.h"
@@ -360,6 +364,53 @@ TEST_F(MissionRoundTrip, EveryMissionThatOpensSavesAsItWasOrIsRefusedWithAPlaceT
     RecordProperty("refused", refused);
 }
 
+// A save of the saved copy writes the copy again, but for its date: of
+// the sample missions and the writer's fixtures, every game type with every
+// briefing kind, variable references, numbers the reader converts, values it
+// warns about, comments within texts and at the reader's chunk ends, and
+// the names the load gives. A comment stays on the line of the value before
+// it, however many lines the value took, or on a line of its own.
+TEST_F(MissionRoundTrip, ASaveOfTheSavedCopyWritesTheCopyAgain)
+{
+    using namespace writer_variants;
+    std::vector<variant> missions;
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"sample", sample_text("sample.mv2")},
+             {"duel", sample_text("duel.mv2")},
+             {"relic", sample_text("relic.mv2")},
+             {"fixture", save_fixtures::fixture_mission()},
+             {"complete", save_fixtures::complete_mission()}}) {
+        missions.push_back({name, text});
+        for (auto& [variant_name, changed] :
+             writer_variants_of(name, text, GameTypes | References | Numbers | WarnedValues | TextComments | ChunkEdges)) {
+            // A version marker inside a comment that ends where a chunk of
+            // the reader ends still moves the comment after it once.
+            if (variant_name.find("a version marker inside a") == std::string::npos) {
+                missions.push_back({std::move(variant_name), std::move(changed)});
+            }
+        }
+    }
+    for (const load_name_missions::mission& more : load_name_missions::variants_of_sample(sample_text("sample.mv2"))) {
+        missions.push_back({more.name, more.text});
+    }
+    int saved = 0;
+    for (const variant& mission : missions) {
+        ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), mission.text));
+        cfile_rescan_roots();
+        std::string fault;
+        {
+            kest::testing::LogCapture log;
+            fault = mission_testing::round_trip_fault(editor, path("variant.mv2"), path("variant-copy.mv2"));
+            if (fault.empty() && mission_testing::round_trip_opened() && !mission_testing::round_trip_refused()) {
+                fault = mission_testing::second_save_fault(editor, path("variant-copy.mv2"));
+                ++saved;
+            }
+        }
+        EXPECT_EQ(fault, "") << mission.name;
+    }
+    EXPECT_GT(saved, static_cast<int>(missions.size()) / 2);
+}
+
 // The line (from 1) of text where part first stands.
 int line_of(const std::string& text, const std::string& part)
 {
@@ -372,7 +423,9 @@ int line_of(const std::string& text, const std::string& part)
 // line, and the mission saves: the names of a full nebula and a sun that
 // hold one quote each (which the reader pairs across the lines), a wing's
 // leader outside the wing, a start ship that names no ship, behaviours and
-// arrival locations of no known name. The copy opens as the editor held the
+// arrival locations of no known name, a mistyped operator word with an odd
+// number of double quotes in a briefing's, a debriefing's, a cutscene's or a
+// fiction viewer stage's formula. The copy opens as the editor held the
 // mission.
 TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsLine)
 {
@@ -412,6 +465,35 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
              const int cue = Ships[ship_name_lookup("Raider", true)].arrival_cue;
              return cue >= 0 && std::string(Sexp_nodes[Sexp_nodes[cue].rest].text) == "1";
          }},
+        // A mistyped operator word holding an odd number of double quotes
+        // where no dialog changes the formula.
+        {spoilt("$Formula: ( is-event-true-delay \"Box safe\" 0 )\n$multi text",
+                "$Formula: ( ai-guard(\"Bar )\n$multi text"),
+         "$Formula: ( ai-guard(\"Bar )",
+         {": The word \"ai-guard(\"Bar\" of the formula of debriefing stage 1 of team 1 names no operator and holds "
+          "a double quote, which a mission file reads as a quotation there; the editor keeps it as \"ai-guard('Bar\", "
+          "and a save writes that."},
+         [] { return std::string(Sexp_nodes[Debriefings[0].stages[0].formula].text) == "ai-guard('Bar"; }},
+        {spoilt("$formula: ( true )", "$formula: ( a\"b\"c\"d )"),
+         "$formula: ( a\"b\"c\"d )",
+         {": The word \"a\"b\"c\"d\" of the formula of briefing stage 1 of team 1 names no operator and holds a "
+          "double quote, which a mission file reads as a quotation there; the editor keeps it as \"a'b'c'd\", and a "
+          "save writes that."},
+         [] { return std::string(Sexp_nodes[Briefings[0].stages[0].formula].text) == "a'b'c'd"; }},
+        {spoilt("+formula: ( true )", "+formula: ( ai-guard(\"Bar )"),
+         "+formula: ( ai-guard(\"Bar )",
+         {": The word \"ai-guard(\"Bar\" of the formula of the cutscene \"intro\" names no operator and holds a "
+          "double quote, which a mission file reads as a quotation there; the editor keeps it as \"ai-guard('Bar\", "
+          "and a save writes that."},
+         [] {
+             return std::string(Sexp_nodes[The_mission.cutscene_list.front().formula].text) == "ai-guard('Bar";
+         }},
+        {spoilt("$File: sample_story.txt\n$Formula: ( true )", "$File: sample_story.txt\n$Formula: ( a\"b\"c\"d )"),
+         "$Formula: ( a\"b\"c\"d )",
+         {": The word \"a\"b\"c\"d\" of the formula of the fiction viewer stage \"sample_story.txt\" names no "
+          "operator and holds a double quote, which a mission file reads as a quotation there; the editor keeps it as "
+          "\"a'b'c'd\", and a save writes that."},
+         [] { return std::string(Sexp_nodes[Fiction_viewer_stages.front().formula].text) == "a'b'c'd"; }},
         {spoilt("$Special Ship: 0", "$Special Ship: 3"),
          "$Special Ship: 3",
          {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
