@@ -939,6 +939,18 @@ void mission_seeds()
     for (const load_name_missions::mission& names : load_name_missions::variants_of_sample(sample)) {
         seed("mission", "editor_names_" + std::to_string(++named) + ".mv2", std::string(1, '\0') + names.text);
     }
+    // Orders naming nothing and a ship by names with odd and paired double
+    // quotes, which no dialog changes.
+    const std::string behaviour = "$AI Behavior: None\n$Cargo 1: Nothing\n$Arrival Location: Near Ship";
+    if (const std::size_t orders_at = sample.find(behaviour); orders_at != std::string::npos) {
+        std::string ordered = sample;
+        ordered.replace(orders_at, behaviour.size(),
+                        "$AI Behavior: None\n$AI Goals: ( goals ( ai-chase #Foo\" 89 ) ( ai-destroy-subsystem "
+                        "\"Courier\" en\"gine 50 ) ( ai-guard a\"b\"c 40 ) ( ai-dock \"Courier\" do\"ck \"x\" 30 ) "
+                        "( ai-undock 20 Cou\"rier ) )\n$Cargo 1: Nothing\n$Arrival Location: Near Ship");
+        seed("mission", "editor_odd_quote_orders.mv2", std::string(1, '\0') + ordered);
+        seed("mission", "game_odd_quote_orders.mv2", std::string(1, '\1') + ordered);
+    }
     // A renamed ship in each place a name stands, one kind of name a place.
     const std::vector<load_name_missions::place_mission> places = load_name_missions::renamed_places_of_sample(sample);
     for (std::size_t i = 0; i < places.size(); i += 7) {

@@ -335,39 +335,6 @@ bool sexp_string_has_quote(int node)
     return index >= 0 && std::strchr(Sexp_variables[index].text, '"') != nullptr;
 }
 
-// Whether the reader takes an unquoted element written as text whole, as one
-// element: text ends no element and opens no comment or quotation (the
-// reader's blanks and line breaks, ')', ';', "/*", "!*", a double quote), a
-// variable's at sign comes once, and a variable token keeps within the
-// reader's bound.
-bool sexp_bare_token_reads_back(const QRT_string& text)
-{
-    if (text.empty() || (text.size() >= 2 && text[0] == '@' && text[1] == '@')) {
-        return false;
-    }
-    if (text[0] == '@' && text.size() - 1 > static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
-        return false;
-    }
-    // The reader takes a double quote inside a word as part of it; one at its
-    // start opens a quoted string, and the file's comment rule, which reads
-    // no comment between two quotes, would read the rest of the line
-    // otherwise after an odd number of them.
-    if (text[0] == '"') {
-        return false;
-    }
-    std::size_t quotes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (sexp_is_separator(c) || c == '\r' || c == '\0' || c == ')' || c == ';' ||
-            ((c == '/' || c == '!') && next == '*')) {
-            return false;
-        }
-        quotes += c == '"' ? 1 : 0;
-    }
-    return quotes % 2 == 0;
-}
-
 // The first element of the list from node that the save form cannot carry,
 // or -1: a string holding a double quote, which ends a string in the text
 // form, and a word that names no operator in an operator's place (written as
@@ -515,6 +482,34 @@ void sexp_append_element(QRT_string& out, int element, bool operator_place, int 
 }
 
 } // namespace
+
+bool sexp_bare_token_reads_back(const QRT_string& text)
+{
+    if (text.empty() || (text.size() >= 2 && text[0] == '@' && text[1] == '@')) {
+        return false;
+    }
+    if (text[0] == '@' && text.size() - 1 > static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
+        return false;
+    }
+    // The reader takes a double quote inside a word as part of it; one at its
+    // start opens a quoted string, and the file's comment rule, which reads
+    // no comment between two quotes, would read the rest of the line
+    // otherwise after an odd number of them.
+    if (text[0] == '"') {
+        return false;
+    }
+    std::size_t quotes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (sexp_is_separator(c) || c == '\r' || c == '\0' || c == ')' || c == ';' ||
+            ((c == '/' || c == '!') && next == '*')) {
+            return false;
+        }
+        quotes += c == '"' ? 1 : 0;
+    }
+    return quotes % 2 == 0;
+}
 
 int sexp_read_formula()
 {

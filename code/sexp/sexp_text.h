@@ -57,6 +57,13 @@ bool sexp_formula_to_text(QRT_string& out, int node, int mode);
 // gave it, that the reader would not take whole from its bare form (it ends
 // an element or opens a comment or a quotation).
 int sexp_unwritable_element(int node);
+// Whether the reader takes an unquoted element written as text whole, as one
+// element: text ends no element and opens no comment or quotation (the
+// reader's blanks and line breaks, ')', ';', "/*", "!*", a double quote at its
+// start, or an odd number of them, after which the file's comment rule would
+// read the rest of the line otherwise), a variable's at sign comes once, and a
+// variable token keeps within the reader's bound.
+bool sexp_bare_token_reads_back(const QRT_string& text);
 // Appends the list whose first element is node, on one line when it takes at
 // most 40 characters, else one element per line indented by depth. Returns
 // whether it used more than one line.

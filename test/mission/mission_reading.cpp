@@ -16,6 +16,7 @@
 #include "mission/missionwings.h"
 #include "model/model.h"
 #include "model/model_instance.h"
+#include "model/model_subsystem.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
@@ -27,6 +28,7 @@
 #include "ship/ship_instance.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -172,6 +174,9 @@ private:
     std::string formula(int node);
     void formulaList(std::string& out, int node, int depth);
     std::string goals(const ai_goal* goals) const;
+    std::string order(int node, const parse_object& owner);
+    const parse_object* shipNamed(const std::string& name) const;
+    std::string target(const std::string& name) const;
     std::string anchor(bool departure, int location, int anchor) const;
     std::string variables() const;
 
@@ -180,6 +185,8 @@ private:
     std::vector<std::string> m_wings;
     // The variables that a formula uses where a ship or a wing is meant.
     std::set<int> m_ship_variables;
+    // The words of the order being read as the game takes them, by node.
+    std::map<int, std::string> m_order_words;
 };
 
 // Whether the ship's model has the dock point: the game docks a pair only at
@@ -358,6 +365,8 @@ void reading::formulaList(std::string& out, int node, int depth)
             if (depth < 256) {
                 formulaList(out, n.first, depth + 1);
             }
+        } else if (const auto word = m_order_words.find(element); word != m_order_words.end()) {
+            out += word->second + " ";
         } else if (element == node && n.subtype == SEXP_ATOM_OPERATOR) {
             out += std::string(n.text) + " ";
         } else if (element == node && !(n.type & SEXP_FLAG_VARIABLE_REF)) {
@@ -399,6 +408,85 @@ std::string reading::formula(int node)
     return out;
 }
 
+// What an order's target names, as the game looks it up: a target that
+// names nothing waits for nothing, whatever its text.
+std::string reading::target(const std::string& name) const
+{
+    const std::string named = resolve(name);
+    return named[0] == '"' ? std::string("<waits for nothing>") : named;
+}
+
+const parse_object* reading::shipNamed(const std::string& name) const
+{
+    for (const ship_entry& e : m_ships) {
+        if (e.entry == 1 && same(e.file_name, name)) {
+            return e.p;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the ship's class has the subsystem: the game destroys only one of
+// its target's.
+bool has_subsystem(const parse_object* p, const char* name)
+{
+    if (p == nullptr || p->ship_class < 0 || p->ship_class >= static_cast<int>(Ship_info.size())) {
+        return false;
+    }
+    const ship_info& info = Ship_info[static_cast<std::size_t>(p->ship_class)];
+    for (int k = 0; info.subsystems != nullptr && k < info.n_subsystems; ++k) {
+        if (same(info.subsystems[k].subobj_name, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An order of a ship's entry as the game takes it from its formula: its
+// target, docking points and subsystem are the texts of its arguments, in
+// whatever form the file gives them; a point or a subsystem its ship does not
+// have is none, whatever its text.
+std::string reading::order(int node, const parse_object& owner)
+{
+    m_order_words.clear();
+    const auto word = [](int n) {
+        return n >= 0 && n < Num_sexp_nodes && Sexp_nodes[n].first == -1 &&
+                       !(Sexp_nodes[n].type & SEXP_FLAG_VARIABLE_REF)
+                   ? n
+                   : -1;
+    };
+    const auto next = [](int n) { return n >= 0 && n < Num_sexp_nodes ? Sexp_nodes[n].rest : -1; };
+    if (node >= 0 && node < Num_sexp_nodes && Sexp_nodes[node].first == -1) {
+        const std::string op = Sexp_nodes[node].text;
+        static const char* const untargeted[] = {"ai-warp-out", "ai-chase-any", "ai-keep-safe-distance",
+                                                 "ai-play-dead", "ai-play-dead-persistent"};
+        const bool targeted =
+            std::none_of(std::begin(untargeted), std::end(untargeted), [&op](const char* u) { return op == u; });
+        const int first = next(node);
+        const int target_node = word(op == "ai-undock" ? next(first) : first);
+        const parse_object* partner = target_node >= 0 ? shipNamed(Sexp_nodes[target_node].text) : nullptr;
+        if (targeted && target_node >= 0) {
+            m_order_words[target_node] = target(Sexp_nodes[target_node].text);
+        }
+        const auto point = [this](int n, const parse_object* p, bool dock) {
+            if (n >= 0) {
+                const char* text = Sexp_nodes[n].text;
+                const bool there = dock ? p != nullptr && docks_there(*p, text) : has_subsystem(p, text);
+                m_order_words[n] = there ? std::string("'") + text + "'" : std::string("<none>");
+            }
+        };
+        if (op == "ai-dock") {
+            point(word(next(first)), &owner, true);
+            point(word(next(next(first))), partner, true);
+        } else if (op == "ai-destroy-subsystem") {
+            point(word(next(first)), partner, false);
+        }
+    }
+    std::string out = formula(node);
+    m_order_words.clear();
+    return out;
+}
+
 std::string reading::goals(const ai_goal* list) const
 {
     std::string out;
@@ -408,7 +496,7 @@ std::string reading::goals(const ai_goal* list) const
             continue;
         }
         out += std::to_string(goal.goal_code) + " " + std::to_string(goal.priority) + " " +
-               (goal.target_name != nullptr ? resolve(goal.target_name) : std::string("-")) + "; ";
+               (goal.target_name != nullptr ? target(goal.target_name) : std::string("-")) + "; ";
     }
     return out;
 }
@@ -485,7 +573,7 @@ std::string reading::text()
         if (p.ai_goals >= 0 && p.ai_goals < Num_sexp_nodes) {
             for (int goal = Sexp_nodes[p.ai_goals].rest; goal >= 0 && goal < Num_sexp_nodes;
                  goal = Sexp_nodes[goal].rest) {
-                orders += formula(Sexp_nodes[goal].first);
+                orders += order(Sexp_nodes[goal].first, p);
             }
         } else if (e.member == 0 && p.ship_object != nullptr && p.ship_object->instance >= 0) {
             const ship& shipp = Ships[p.ship_object->instance];

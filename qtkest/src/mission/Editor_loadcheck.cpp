@@ -30,6 +30,10 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ai/ai.h"
+#include "ai/aigoals.h"
+#include "model/model.h"
+#include "model/model_subsystem.h"
+#include "object/waypoint.h"
 #include "starfield/starfield.h"
 
 #include <algorithm>
@@ -358,6 +362,98 @@ void mend_list_values(const ReadLines& lines)
     }
 }
 
+// Whether an order's name names anything of the mission where an order
+// looks a name up: a ship, a wing, a waypoint path, a ship class, or a
+// docking point or a subsystem of a ship class.
+bool order_name_names_something(const char* name)
+{
+    if (ship_name_lookup(name, true) >= 0 || wing_name_lookup(name, true) >= 0 ||
+        find_matching_waypoint_list(name) != nullptr || ship_info_lookup_sub(name) >= 0) {
+        return true;
+    }
+    for (const ship_info& info : Ship_info) {
+        for (int k = 0; info.subsystems != nullptr && k < info.n_subsystems; ++k) {
+            if (stricmp_ascii(info.subsystems[k].subobj_name, name) == 0) {
+                return true;
+            }
+        }
+        const polygon_model* pm = info.model_num >= 0 ? model_get_by_id(info.model_num) : nullptr;
+        for (std::size_t k = 0; pm != nullptr && k < pm->docking_bays.size(); ++k) {
+            if (stricmp_ascii(pm->docking_bays[k].name, name) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The names an order of a ship or a wing gives (its target, its docking
+// points, its subsystem) that hold a double quote where the reader takes the
+// order's words: one the writer cannot write back so that the reader takes it
+// whole, and that names nothing, is kept with apostrophes in the quotes'
+// places, as no dialog changes orders. Such a name names nothing either way.
+// A name that names something is left to the writer, which refuses it: the
+// ship it names takes another name in the Ship Editor, and the order follows.
+void mend_order_names(const ReadLines& lines, ai_goal* goals, const std::string& whose)
+{
+    const auto mend = [&lines, &whose](const char* name, const std::function<void(const char*)>& set) {
+        if (name == nullptr || std::strchr(name, '"') == nullptr ||
+            (name[0] != '@' && sexp_bare_token_reads_back(name)) || order_name_names_something(name)) {
+            return;
+        }
+        const std::string read = name;
+        std::string kept = read;
+        std::replace(kept.begin(), kept.end(), '"', '\'');
+        if (order_name_names_something(kept.c_str())) {
+            return;
+        }
+        report_warning(LOCATION,
+                       "%sAn order of %s names \"%s\", which names nothing and holds a double quote that a mission "
+                       "file reads as a quotation there; the editor keeps it as \"%s\", and a save writes that.",
+                       ReadLines::prefix(lines.find("", read.c_str())).c_str(), whose.c_str(), read.c_str(),
+                       kept.c_str());
+        set(kept.c_str());
+    };
+    for (int i = 0; i < MAX_AI_GOALS; ++i) {
+        ai_goal& goal = goals[i];
+        if (goal.goal_code == AI_GOAL_NONE) {
+            continue;
+        }
+        mend(goal.target_name, [&goal](const char* kept) {
+            goal.target_name = ai_goal_target_name_intern_exact(kept, &goal.target_pool_index);
+        });
+        // Docking points by name, and the subsystem of a destroy order, which
+        // the reader pools with the targets.
+        if (goal.goal_code == AI_GOAL_DOCK && !goal.flags[AI::Goal_Flags::Docker_index_valid]) {
+            mend(goal.docker.name, [&goal](const char* kept) { goal.docker.name = ai_dock_name_intern(kept); });
+        }
+        if (goal.goal_code == AI_GOAL_DOCK && !goal.flags[AI::Goal_Flags::Dockee_index_valid]) {
+            mend(goal.dockee.name, [&goal](const char* kept) { goal.dockee.name = ai_dock_name_intern(kept); });
+        }
+        if (goal.goal_code == AI_GOAL_DESTROY_SUBSYSTEM && !goal.flags[AI::Goal_Flags::Docker_index_valid]) {
+            mend(goal.docker.name, [&goal](const char* kept) {
+                int unused = -1;
+                goal.docker.name = ai_goal_target_name_intern_exact(kept, &unused);
+            });
+        }
+    }
+}
+
+void mend_orders(const ReadLines& lines)
+{
+    for (int s = 0; s < MAX_SHIPS; ++s) {
+        if (Ships[s].objnum >= 0 && Ships[s].ai_index >= 0) {
+            mend_order_names(lines, Ai_info[Ships[s].ai_index].goals,
+                             std::string("the ship \"") + Ships[s].ship_name + "\"");
+        }
+    }
+    for (int w = 0; w < Num_wings; ++w) {
+        if (Wings[w].wave_count > 0) {
+            mend_order_names(lines, Wings[w].ai_goals, std::string("the wing \"") + Wings[w].name + "\"");
+        }
+    }
+}
+
 // Whether text is an integer as the writer writes one: a sign at most, then
 // digits only.
 bool is_integer_text(const char* text)
@@ -489,6 +585,7 @@ void Editor::mendReadValues()
     mend_mission_values(lines);
     mend_story_values(lines);
     mend_list_values(lines);
+    mend_orders(lines);
     mend_unknown_entries(lines);
     mend_formulas(lines);
 

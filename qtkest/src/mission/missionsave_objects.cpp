@@ -21,6 +21,7 @@
 #include "object/objectdock.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "sexp/sexp_variables.h"
 #include "parse/string_utils.h"
 #include "ship/ship.h"
@@ -133,8 +134,35 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                                          {20, "ai-stay-still"},
                                          {24, "ai-ignore-new"},
                                          {25, "ai-chase-ship-class"}};
+    const std::string whose = ship >= 0 ? save_named("ship", Ships[ship].ship_name)
+                              : !m_object.empty() ? m_object
+                                                  : std::string("a wing");
+    // A name of an order in the form the reader gives back: in quotes, or
+    // bare where it holds a double quote and the reader takes the word whole
+    // as it stands. Else the save is refused: a file the reader would read
+    // otherwise is never written.
+    const auto order_name = [this, &whose](const char* op, const char* name, std::string& out) {
+        if (std::strchr(name, '"') == nullptr) {
+            out = std::string("\"") + name + "\"";
+            return true;
+        }
+        if (name[0] != '@' && sexp_bare_token_reads_back(name)) {
+            out = name;
+            return true;
+        }
+        // A ship so named takes another name in the Ship Editor, and the
+        // order follows it; no dialog changes the order itself.
+        if (const int named = ship_name_lookup(name, true); named >= 0) {
+            setSubject(save_named("ship", Ships[named].ship_name), ShipEditor);
+        } else {
+            setSubject(whose, nullptr);
+        }
+        refuseSave("the order \"" + std::string(op) + "\" of " + whose + " names \"" + name +
+                   "\", which holds a double quote (\") that a mission file reads as a quotation there");
+        return false;
+    };
     bool opened = false;
-    for (int slot = 0; slot < MAX_AI_GOALS; ++slot) {
+    for (int slot = 0; slot < MAX_AI_GOALS && m_error == 0; ++slot) {
         const ai_goal& goal = goals[slot];
         if (goal.goal_code == AI_GOAL_NONE) {
             continue;
@@ -152,8 +180,13 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                 text = std::string("( ") + g.name + " " + std::to_string(goal.priority);
                 // An undock order may name the ship to leave, after its
                 // priority, where the reader takes it from.
+                std::string left;
                 if (bit == 8 && goal.target_name != nullptr && goal.target_name[0] != '\0') {
-                    text += std::string(" \"") + goal.target_name + "\"";
+                    if (!order_name(g.name, goal.target_name, left)) {
+                        popVersionMarker(true);
+                        return m_error;
+                    }
+                    text += " " + left;
                 }
                 text += " ) ";
             }
@@ -174,10 +207,15 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                 !goal.flags[AI::Goal_Flags::Docker_index_valid] && goal.docker.name != nullptr ? goal.docker.name : "";
             const char* dockee =
                 !goal.flags[AI::Goal_Flags::Dockee_index_valid] && goal.dockee.name != nullptr ? goal.dockee.name : "";
-            // A target the file named through a variable is named so again.
-            std::string arguments = std::string("\"") + target + "\"";
+            // A target the file named through a variable is named so again;
+            // of that form the reader takes the variable's name alone.
+            std::string arguments;
             if (goal.target_variable != nullptr && get_index_sexp_variable_name(goal.target_variable) >= 0) {
-                arguments = std::string("\"@") + goal.target_variable + "[" + target + "]\"";
+                arguments = std::string("\"@") + goal.target_variable + "[" +
+                            (std::strchr(target, '"') == nullptr ? target : "") + "]\"";
+            } else if (!order_name(op, target, arguments)) {
+                popVersionMarker(true);
+                return m_error;
             }
             bool skip = op == nullptr;
             if (!skip && target[0] == '\0') {
@@ -196,14 +234,25 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                                    owner, target);
                     skip = true;
                 } else {
-                    arguments += std::string(" \"") + docker + "\" \"" + dockee + "\"";
+                    std::string docker_form;
+                    std::string dockee_form;
+                    if (!order_name(op, docker, docker_form) || !order_name(op, dockee, dockee_form)) {
+                        popVersionMarker(true);
+                        return m_error;
+                    }
+                    arguments += " " + docker_form + " " + dockee_form;
                 }
             } else if (!skip && bit == 6) {
                 if (docker[0] == '\0') {
                     report_warning(LOCATION, "AI destroy subsystem goal invalid subsystem name\n");
                     skip = true;
                 } else {
-                    arguments += std::string(" \"") + docker + "\"";
+                    std::string subsystem;
+                    if (!order_name(op, docker, subsystem)) {
+                        popVersionMarker(true);
+                        return m_error;
+                    }
+                    arguments += " " + subsystem;
                 }
             }
             if (!skip) {

@@ -14,6 +14,7 @@
 // numbers the reader converts, values the reader warns about.
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/missionsave.h"
 
 #include "editor_test_support.h"
 #include "kest_testing.h"
@@ -25,6 +26,7 @@
 
 #include "cfile/cfile.h"
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "nebula/neb2.h"
 #include "osapi/dialog_boxes.h"
@@ -439,6 +441,24 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
         const std::size_t at = text.find(from);
         return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
     };
+    // The orders of the ship "Raider" go after its behaviour.
+    const std::string raider_orders = "$AI Behavior: None\n$Cargo 1: Nothing\n$Arrival Location: Near Ship";
+    const auto raider_orders_with = [](const std::string& orders) {
+        return "$AI Behavior: None\n" + orders + "\n$Cargo 1: Nothing\n$Arrival Location: Near Ship";
+    };
+    // Whether an order of Raider names that target (or subsystem).
+    static const auto raider_order_named = [](const char* name, bool subsystem) {
+        const ai_goal* goals = Ai_info[Ships[ship_name_lookup("Raider", true)].ai_index].goals;
+        for (int i = 0; i < MAX_AI_GOALS; ++i) {
+            const char* named = subsystem ? (goals[i].goal_code == AI_GOAL_DESTROY_SUBSYSTEM ? goals[i].docker.name
+                                                                                             : nullptr)
+                                          : goals[i].target_name;
+            if (goals[i].goal_code != AI_GOAL_NONE && named != nullptr && std::string(named) == name) {
+                return true;
+            }
+        }
+        return false;
+    };
     const struct {
         std::string text;
         std::string line_holds; // the line the warnings name holds this
@@ -494,6 +514,21 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
           "operator and holds a double quote, which a mission file reads as a quotation there; the editor keeps it as "
           "\"a'b'c'd\", and a save writes that."},
          [] { return std::string(Sexp_nodes[Fiction_viewer_stages.front().formula].text) == "a'b'c'd"; }},
+        // Orders, which no dialog changes, naming nothing by a name with an
+        // odd number of double quotes: the target and the subsystem are
+        // mended, a name the reader takes whole as a bare word stays.
+        {spoilt(raider_orders, raider_orders_with(
+                                   "$AI Goals: ( goals ( ai-chase #Foo\" 89 ) ( ai-destroy-subsystem \"Courier\" "
+                                   "en\"gine 50 ) ( ai-guard a\"b\"c 40 ) )")),
+         "$AI Goals: ( goals ( ai-chase #Foo\"",
+         {": An order of the ship \"Raider\" names \"#Foo\"\", which names nothing and holds a double quote that a "
+          "mission file reads as a quotation there; the editor keeps it as \"#Foo'\", and a save writes that.",
+          ": An order of the ship \"Raider\" names \"en\"gine\", which names nothing and holds a double quote that a "
+          "mission file reads as a quotation there; the editor keeps it as \"en'gine\", and a save writes that."},
+         [] {
+             return raider_order_named("#Foo'", false) && raider_order_named("en'gine", true) &&
+                    raider_order_named("a\"b\"c", false);
+         }},
         {spoilt("$Special Ship: 0", "$Special Ship: 3"),
          "$Special Ship: 3",
          {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
@@ -563,6 +598,52 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
         EXPECT_EQ(fault, "");
         EXPECT_FALSE(mission_testing::round_trip_refused());
     }
+}
+
+// An order that names a ship by a name holding an odd number of double
+// quotes cannot be written so that the reader takes it back: the save is
+// refused and names that ship's dialog, where a new name for the ship takes
+// the order with it. The mission then saves, and the copy keeps the order.
+TEST_F(MissionRoundTrip, AnOrderNamingAShipTheFileCannotQuoteIsRefusedWithThatShipsDialog)
+{
+    std::string text = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, "$Name: Raider\n", "$Name: Ra\"ider\n"));
+    ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(
+        text, "$AI Behavior: None\n$Cargo 1: Nothing\n+Initial Velocity: 33",
+        "$AI Behavior: None\n$AI Goals: ( goals ( ai-chase Ra\"ider 89 ) )\n$Cargo 1: Nothing\n+Initial Velocity: 33"));
+    ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), text));
+    cfile_rescan_roots();
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(editor.loadMission(path("variant.mv2")));
+    }
+    const int raider = ship_name_lookup("Ra\"ider", true);
+    ASSERT_GE(raider, 0);
+    {
+        kest::testing::LogCapture log;
+        mvo::kest::MissionWriter writer(view, mvo::kest::SaveFormat::Standard);
+        ASSERT_NE(writer.saveMissionFile(path("variant-copy.mv2").c_str()), 0);
+        EXPECT_NE(writer.failureText().find("the order \"ai-chase\" of the ship \"Alpha 1\" names \"Ra\"ider\""),
+                  std::string::npos)
+            << writer.failureText();
+        EXPECT_EQ(writer.refusedObject(), "the ship \"Ra\"ider\"");
+        EXPECT_EQ(writer.refusedPlace(), mvo::kest::MissionWriter::ShipEditor);
+    }
+    editor.renameShip(raider, "Raider 2");
+    {
+        kest::testing::LogCapture log;
+        mvo::kest::MissionWriter writer(view, mvo::kest::SaveFormat::Standard);
+        ASSERT_EQ(writer.saveMissionFile(path("variant-copy.mv2").c_str()), 0) << writer.failureText();
+    }
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(editor.loadMission(path("variant-copy.mv2")));
+    }
+    const ship& alpha = Ships[ship_name_lookup("Alpha 1", true)];
+    const ai_goal& order = Ai_info[alpha.ai_index].goals[0];
+    ASSERT_NE(order.target_name, nullptr);
+    EXPECT_STREQ(order.target_name, "Raider 2");
+    EXPECT_GE(ship_name_lookup("Raider 2", true), 0);
 }
 
 // The warnings of a load come in one warning box that lists them, not in a
