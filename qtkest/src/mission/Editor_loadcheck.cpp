@@ -52,6 +52,15 @@ namespace {
 // The forms a value is written in, each with the writer's rule.
 enum class form { Name, Quoted, Line, Text };
 
+// Whether a value begins or ends with a blank, which the reader drops from a
+// line: a value it cut at its bound may end in one.
+bool has_end_blanks(const char* value)
+{
+    std::string trimmed = value;
+    trim_blanks(trimmed);
+    return trimmed != value;
+}
+
 bool kept_as_is(form kind, const char* value)
 {
     switch (kind) {
@@ -60,7 +69,7 @@ bool kept_as_is(form kind, const char* value)
     case form::Quoted:
         return file_keeps_quoted(value);
     case form::Line:
-        return file_text_problem(value, nullptr, false).empty();
+        return file_text_problem(value, nullptr, false).empty() && !has_end_blanks(value);
     case form::Text:
         return file_text_problem(value, "$end_multi_text", false).empty();
     }
@@ -74,8 +83,11 @@ std::string kept_form(form kind, const char* value)
         return file_kept_name(value);
     case form::Quoted:
         return file_kept_quoted(value);
-    case form::Line:
-        return file_kept_text(value, nullptr, false);
+    case form::Line: {
+        std::string kept = file_kept_text(value, nullptr, false);
+        trim_blanks(kept);
+        return kept;
+    }
     case form::Text:
         return file_kept_text(value, "$end_multi_text", false);
     }
@@ -149,10 +161,46 @@ void drop_field(const ReadLines& lines, const char* token, const std::string& wh
     field[0] = '\0';
 }
 
+// Calls visit(stage, icon) for each icon of every team's briefing, stage
+// counted from 1.
+template <typename Visit> void for_each_briefing_icon(Visit&& visit)
+{
+    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
+        briefing& brief = Briefings[team];
+        for (int i = 0; i < brief.num_stages && i < MAX_BRIEF_STAGES; ++i) {
+            brief_stage& stage = brief.stages[i];
+            for (int k = 0; k < stage.num_icons && k < static_cast<int>(stage.icons.size()); ++k) {
+                visit(i + 1, stage.icons[static_cast<std::size_t>(k)]);
+            }
+        }
+    }
+}
+
 // The file names of the mission record, the nebula, the backgrounds and the
 // music, none of which a dialog changes.
 void mend_mission_values(const ReadLines& lines)
 {
+    // The one-line texts the reader cuts at their bounds: a cut may end in a
+    // blank, which the reader drops from a line.
+    const keeper trimmed = [](const std::string& value) {
+        std::string kept = value;
+        trim_blanks(kept);
+        return kept;
+    };
+    const auto mend_cut = [&lines, &trimmed](const char* token, const std::string& what, char* text,
+                                             std::size_t size) {
+        mend_value(
+            lines, token, what, [text] { return std::string(text); },
+            [text, size](const std::string& kept) { string_copy_cut(text, size, kept.c_str()); }, trimmed);
+    };
+    mend_cut("$Name:", "The mission's name", The_mission.name, sizeof(The_mission.name));
+    mend_cut("$Author:", "The mission's author", The_mission.designer, sizeof(The_mission.designer));
+    mend_cut("+SquadReassignName:", "The squadron the mission reassigns the player to", The_mission.reassign_squadron,
+             sizeof(The_mission.reassign_squadron));
+    for_each_briefing_icon([&mend_cut](int stage, brief_icon& icon) {
+        mend_cut("$label:", "The label of a briefing icon of stage " + std::to_string(stage), icon.label,
+                 sizeof(icon.label));
+    });
     mend_field(lines, form::Name, "$Created:", "The creation date", The_mission.created_on);
     mend_field(lines, form::Name, "+Storm:", "The nebula storm", Neb2_storm_name);
     mend_field(lines, form::Name, "$Skybox Model:", "The skybox model", The_mission.skybox_model_file);
@@ -202,20 +250,13 @@ void mend_unknown_entries(const ReadLines& lines)
                        ReadLines::prefix(lines.find("$Sound Environment:", "")).c_str());
         env = mission_sound_environment();
     }
-    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
-        briefing& brief = Briefings[team];
-        for (int i = 0; i < brief.num_stages && i < MAX_BRIEF_STAGES; ++i) {
-            brief_stage& stage = brief.stages[i];
-            for (int k = 0; k < stage.num_icons && k < static_cast<int>(stage.icons.size()); ++k) {
-                brief_icon& icon = stage.icons[static_cast<std::size_t>(k)];
-                if (icon.ship_class < 0 && !Ship_info.empty()) {
-                    report_warning(LOCATION, "%sA briefing icon of stage %d names no ship class; it takes %s.",
-                                   ReadLines::prefix(lines.find("$class:", "")).c_str(), i + 1, Ship_info[0].name);
-                    icon.ship_class = 0;
-                }
-            }
+    for_each_briefing_icon([&lines](int stage, brief_icon& icon) {
+        if (icon.ship_class < 0 && !Ship_info.empty()) {
+            report_warning(LOCATION, "%sA briefing icon of stage %d names no ship class; it takes %s.",
+                           ReadLines::prefix(lines.find("$class:", "")).c_str(), stage, Ship_info[0].name);
+            icon.ship_class = 0;
         }
-    }
+    });
     int none = 0;
     for (int b = 0; b < MAX_AI_BEHAVIORS; ++b) {
         if (stricmp_ascii(Ai_behavior_names[b], "None") == 0) {

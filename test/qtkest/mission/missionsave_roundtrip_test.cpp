@@ -529,6 +529,19 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
              return raider_order_named("#Foo'", false) && raider_order_named("en'gine", true) &&
                     raider_order_named("a\"b\"c", false);
          }},
+        // The reader cuts the author and the name at 31 characters; a cut
+        // that ends in a blank, which a line does not keep, is kept without
+        // it.
+        {spoilt("$Author: qtKEST sample", "$Author: qtKEST sample and a long teams name"),
+         "$Author: qtKEST sample and a long",
+         {": The mission's author \"qtKEST sample and a long teams \" holds what a mission file cannot keep there; the "
+          "editor keeps it as \"qtKEST sample and a long teams\", and a save writes that."},
+         [] { return std::string(The_mission.designer) == "qtKEST sample and a long teams"; }},
+        {spoilt("$Name: Sample Patrol", "$Name: Sample Patrol of the Outer     Ring"),
+         "$Name: Sample Patrol of the",
+         {": The mission's name \"Sample Patrol of the Outer     \" holds what a mission file cannot keep there; the "
+          "editor keeps it as \"Sample Patrol of the Outer\", and a save writes that."},
+         [] { return std::string(The_mission.name) == "Sample Patrol of the Outer"; }},
         {spoilt("$Special Ship: 0", "$Special Ship: 3"),
          "$Special Ship: 3",
          {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
