@@ -36,7 +36,6 @@
 #include "object/waypoint.h"
 #include "starfield/starfield.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -52,13 +51,12 @@ namespace {
 // The forms a value is written in, each with the writer's rule.
 enum class form { Name, Quoted, Line, Text };
 
-// Whether a value begins or ends with a blank, which the reader drops from a
+// The value without the blanks at its ends, which the reader drops from a
 // line: a value it cut at its bound may end in one.
-bool has_end_blanks(const char* value)
+std::string without_end_blanks(std::string value)
 {
-    std::string trimmed = value;
-    trim_blanks(trimmed);
-    return trimmed != value;
+    trim_blanks(value);
+    return value;
 }
 
 bool kept_as_is(form kind, const char* value)
@@ -69,7 +67,7 @@ bool kept_as_is(form kind, const char* value)
     case form::Quoted:
         return file_keeps_quoted(value);
     case form::Line:
-        return file_text_problem(value, nullptr, false).empty() && !has_end_blanks(value);
+        return file_text_problem(value, nullptr, false).empty() && without_end_blanks(value) == value;
     case form::Text:
         return file_text_problem(value, "$end_multi_text", false).empty();
     }
@@ -83,11 +81,8 @@ std::string kept_form(form kind, const char* value)
         return file_kept_name(value);
     case form::Quoted:
         return file_kept_quoted(value);
-    case form::Line: {
-        std::string kept = file_kept_text(value, nullptr, false);
-        trim_blanks(kept);
-        return kept;
-    }
+    case form::Line:
+        return without_end_blanks(file_kept_text(value, nullptr, false));
     case form::Text:
         return file_kept_text(value, "$end_multi_text", false);
     }
@@ -182,16 +177,11 @@ void mend_mission_values(const ReadLines& lines)
 {
     // The one-line texts the reader cuts at their bounds: a cut may end in a
     // blank, which the reader drops from a line.
-    const keeper trimmed = [](const std::string& value) {
-        std::string kept = value;
-        trim_blanks(kept);
-        return kept;
-    };
-    const auto mend_cut = [&lines, &trimmed](const char* token, const std::string& what, char* text,
-                                             std::size_t size) {
+    const auto mend_cut = [&lines](const char* token, const std::string& what, char* text, std::size_t size) {
         mend_value(
             lines, token, what, [text] { return std::string(text); },
-            [text, size](const std::string& kept) { string_copy_cut(text, size, kept.c_str()); }, trimmed);
+            [text, size](const std::string& kept) { string_copy_cut(text, size, kept.c_str()); },
+            without_end_blanks);
     };
     mend_cut("$Name:", "The mission's name", The_mission.name, sizeof(The_mission.name));
     mend_cut("$Author:", "The mission's author", The_mission.designer, sizeof(The_mission.designer));
@@ -438,13 +428,11 @@ bool order_name_names_something(const char* name)
 void mend_order_names(const ReadLines& lines, ai_goal* goals, const std::string& whose)
 {
     const auto mend = [&lines, &whose](const char* name, const std::function<void(const char*)>& set) {
-        if (name == nullptr || std::strchr(name, '"') == nullptr ||
-            (name[0] != '@' && sexp_bare_token_reads_back(name)) || order_name_names_something(name)) {
+        if (name == nullptr || file_keeps_order_word(name) || order_name_names_something(name)) {
             return;
         }
         const std::string read = name;
-        std::string kept = read;
-        std::replace(kept.begin(), kept.end(), '"', '\'');
+        const std::string kept = with_apostrophes(read);
         if (order_name_names_something(kept.c_str())) {
             return;
         }
@@ -559,8 +547,7 @@ void mend_formula_words(const ReadLines& lines, int root, const std::string& own
             return;
         }
         const std::string read = word.text;
-        std::string kept = read;
-        std::replace(kept.begin(), kept.end(), '"', '\'');
+        const std::string kept = with_apostrophes(read);
         if (kept == read || get_operator_index(kept.c_str()) >= 0) {
             return;
         }

@@ -183,6 +183,18 @@ bool file_keeps_quoted(const char* name)
     return std::strpbrk(name, "\"\r\n") == nullptr;
 }
 
+bool file_keeps_order_word(const char* name)
+{
+    // A bare word the reader would take for a variable's reference is no name.
+    return std::strchr(name, '"') == nullptr || (name[0] != '@' && sexp_bare_token_reads_back(name));
+}
+
+std::string with_apostrophes(std::string name)
+{
+    std::replace(name.begin(), name.end(), '"', '\'');
+    return name;
+}
+
 namespace
 {
 

@@ -36,6 +36,11 @@ enum class MergeStep;
 bool file_keeps_name(const char* name);
 // A name in double quotes in a list (writeQuoted).
 bool file_keeps_quoted(const char* name);
+// A name among an order's words: in double quotes, or bare where it holds one
+// and the reader takes the bare word back whole.
+bool file_keeps_order_word(const char* name);
+// The name with apostrophes in the places of its double quotes.
+std::string with_apostrophes(std::string name);
 // A text the designer wrote, on its token's line when end_marker is none, in
 // its file form; quoted when it goes in a translatable tag (writeLine,
 // writeFreeText). Empty when the file keeps it, else why not.

@@ -21,7 +21,6 @@
 #include "object/objectdock.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
-#include "sexp/sexp_text.h"
 #include "sexp/sexp_variables.h"
 #include "parse/string_utils.h"
 #include "ship/ship.h"
@@ -139,16 +138,11 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                                                   : std::string("a wing");
     // A name of an order in the form the reader gives back: in quotes, or
     // bare where it holds a double quote and the reader takes the word whole
-    // as it stands. Else the save is refused: a file the reader would read
-    // otherwise is never written.
-    const auto order_name = [this, &whose](const char* op, const char* name, std::string& out) {
-        if (std::strchr(name, '"') == nullptr) {
-            out = std::string("\"") + name + "\"";
-            return true;
-        }
-        if (name[0] != '@' && sexp_bare_token_reads_back(name)) {
-            out = name;
-            return true;
+    // as it stands. Else the save is refused, and the loop ends: a file the
+    // reader would read otherwise is never written.
+    const auto order_name = [this, &whose](const char* op, const char* name) {
+        if (file_keeps_order_word(name)) {
+            return std::strchr(name, '"') == nullptr ? std::string("\"") + name + "\"" : std::string(name);
         }
         // A ship so named takes another name in the Ship Editor, and the
         // order follows it; no dialog changes the order itself.
@@ -159,7 +153,7 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
         }
         refuseSave("the order \"" + std::string(op) + "\" of " + whose + " names \"" + name +
                    "\", which holds a double quote (\") that a mission file reads as a quotation there");
-        return false;
+        return std::string();
     };
     bool opened = false;
     for (int slot = 0; slot < MAX_AI_GOALS && m_error == 0; ++slot) {
@@ -180,13 +174,8 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                 text = std::string("( ") + g.name + " " + std::to_string(goal.priority);
                 // An undock order may name the ship to leave, after its
                 // priority, where the reader takes it from.
-                std::string left;
                 if (bit == 8 && goal.target_name != nullptr && goal.target_name[0] != '\0') {
-                    if (!order_name(g.name, goal.target_name, left)) {
-                        popVersionMarker(true);
-                        return m_error;
-                    }
-                    text += " " + left;
+                    text += " " + order_name(g.name, goal.target_name);
                 }
                 text += " ) ";
             }
@@ -213,9 +202,8 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
             if (goal.target_variable != nullptr && get_index_sexp_variable_name(goal.target_variable) >= 0) {
                 arguments = std::string("\"@") + goal.target_variable + "[" +
                             (std::strchr(target, '"') == nullptr ? target : "") + "]\"";
-            } else if (!order_name(op, target, arguments)) {
-                popVersionMarker(true);
-                return m_error;
+            } else {
+                arguments = order_name(op, target);
             }
             bool skip = op == nullptr;
             if (!skip && target[0] == '\0') {
@@ -234,25 +222,15 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                                    owner, target);
                     skip = true;
                 } else {
-                    std::string docker_form;
-                    std::string dockee_form;
-                    if (!order_name(op, docker, docker_form) || !order_name(op, dockee, dockee_form)) {
-                        popVersionMarker(true);
-                        return m_error;
-                    }
-                    arguments += " " + docker_form + " " + dockee_form;
+                    arguments += " " + order_name(op, docker);
+                    arguments += " " + order_name(op, dockee);
                 }
             } else if (!skip && bit == 6) {
                 if (docker[0] == '\0') {
                     report_warning(LOCATION, "AI destroy subsystem goal invalid subsystem name\n");
                     skip = true;
                 } else {
-                    std::string subsystem;
-                    if (!order_name(op, docker, subsystem)) {
-                        popVersionMarker(true);
-                        return m_error;
-                    }
-                    arguments += " " + subsystem;
+                    arguments += " " + order_name(op, docker);
                 }
             }
             if (!skip) {
