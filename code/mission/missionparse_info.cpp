@@ -214,6 +214,9 @@ void mission_read_free_text(char* field, int kind, int size)
         report_parse_problem(
             0, "Token too long: [%s].  Length = %zu.  Max is %i.\n", text.c_str(), text.size(), size - 1);
         unicode::truncate_to_bytes(text, static_cast<std::size_t>(size) - 1);
+        // The reader drops the blanks at a line's end, and the cut may have
+        // left one.
+        trim_trailing_blanks(text);
     }
     string_copy_cut(field, static_cast<std::size_t>(size), text.c_str());
 }

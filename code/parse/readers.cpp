@@ -582,6 +582,11 @@ void stuff_string(char* buffer, int kind, int len, const char* more_terminators)
     } else {
         readers_translate_into(work, buffer, max_len);
     }
+    // A line's value ends in no blank: the line is trimmed before it is cut
+    // to the buffer, and a cut may leave one.
+    if (readers_is_line_kind(kind)) {
+        trim_trailing_blanks(buffer);
+    }
     log_printf_category("Parse", "Stuffed string = [%.30s]\n", buffer);
 }
 

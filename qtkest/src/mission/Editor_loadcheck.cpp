@@ -51,14 +51,6 @@ namespace {
 // The forms a value is written in, each with the writer's rule.
 enum class form { Name, Quoted, Line, Text };
 
-// The value without the blanks at its ends, which the reader drops from a
-// line: a value it cut at its bound may end in one.
-std::string without_end_blanks(std::string value)
-{
-    trim_blanks(value);
-    return value;
-}
-
 bool kept_as_is(form kind, const char* value)
 {
     switch (kind) {
@@ -67,7 +59,7 @@ bool kept_as_is(form kind, const char* value)
     case form::Quoted:
         return file_keeps_quoted(value);
     case form::Line:
-        return file_text_problem(value, nullptr, false).empty() && without_end_blanks(value) == value;
+        return file_text_problem(value, nullptr, false).empty();
     case form::Text:
         return file_text_problem(value, "$end_multi_text", false).empty();
     }
@@ -82,7 +74,7 @@ std::string kept_form(form kind, const char* value)
     case form::Quoted:
         return file_kept_quoted(value);
     case form::Line:
-        return without_end_blanks(file_kept_text(value, nullptr, false));
+        return file_kept_text(value, nullptr, false);
     case form::Text:
         return file_kept_text(value, "$end_multi_text", false);
     }
@@ -175,22 +167,6 @@ template <typename Visit> void for_each_briefing_icon(Visit&& visit)
 // music, none of which a dialog changes.
 void mend_mission_values(const ReadLines& lines)
 {
-    // The one-line texts the reader cuts at their bounds: a cut may end in a
-    // blank, which the reader drops from a line.
-    const auto mend_cut = [&lines](const char* token, const std::string& what, char* text, std::size_t size) {
-        mend_value(
-            lines, token, what, [text] { return std::string(text); },
-            [text, size](const std::string& kept) { string_copy_cut(text, size, kept.c_str()); },
-            without_end_blanks);
-    };
-    mend_cut("$Name:", "The mission's name", The_mission.name, sizeof(The_mission.name));
-    mend_cut("$Author:", "The mission's author", The_mission.designer, sizeof(The_mission.designer));
-    mend_cut("+SquadReassignName:", "The squadron the mission reassigns the player to", The_mission.reassign_squadron,
-             sizeof(The_mission.reassign_squadron));
-    for_each_briefing_icon([&mend_cut](int stage, brief_icon& icon) {
-        mend_cut("$label:", "The label of a briefing icon of stage " + std::to_string(stage), icon.label,
-                 sizeof(icon.label));
-    });
     mend_field(lines, form::Name, "$Created:", "The creation date", The_mission.created_on);
     mend_field(lines, form::Name, "+Storm:", "The nebula storm", Neb2_storm_name);
     mend_field(lines, form::Name, "$Skybox Model:", "The skybox model", The_mission.skybox_model_file);

@@ -529,19 +529,6 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
              return raider_order_named("#Foo'", false) && raider_order_named("en'gine", true) &&
                     raider_order_named("a\"b\"c", false);
          }},
-        // The reader cuts the author and the name at 31 characters; a cut
-        // that ends in a blank, which a line does not keep, is kept without
-        // it.
-        {spoilt("$Author: qtKEST sample", "$Author: qtKEST sample and a long teams name"),
-         "$Author: qtKEST sample and a long",
-         {": The mission's author \"qtKEST sample and a long teams \" holds what a mission file cannot keep there; the "
-          "editor keeps it as \"qtKEST sample and a long teams\", and a save writes that."},
-         [] { return std::string(The_mission.designer) == "qtKEST sample and a long teams"; }},
-        {spoilt("$Name: Sample Patrol", "$Name: Sample Patrol of the Outer     Ring"),
-         "$Name: Sample Patrol of the",
-         {": The mission's name \"Sample Patrol of the Outer     \" holds what a mission file cannot keep there; the "
-          "editor keeps it as \"Sample Patrol of the Outer\", and a save writes that."},
-         [] { return std::string(The_mission.name) == "Sample Patrol of the Outer"; }},
         {spoilt("$Special Ship: 0", "$Special Ship: 3"),
          "$Special Ship: 3",
          {": The special ship 3 of the wing \"Beta\" is not one of its 2 ships; the editor makes its first ship the "
@@ -610,6 +597,55 @@ TEST_F(MissionRoundTrip, WhatNoDialogChangesIsMendedAtLoadWithAWarningNamingItsL
         }
         EXPECT_EQ(fault, "");
         EXPECT_FALSE(mission_testing::round_trip_refused());
+    }
+}
+
+// The reader cuts a one-line text at its bound, and the cut may end in a
+// blank, which a line does not keep: the game and the editor alike read the
+// text without it, and the mission saves as it was read. Each case is cut to
+// a blank at its bound.
+TEST_F(MissionRoundTrip, AOneLineTextCutAtItsBoundReadsWithoutTheBlankTheCutLeaves)
+{
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const std::string complete = save_fixtures::complete_mission();
+    const std::string courier = "Courier" + std::string(23, 'x');
+    const struct {
+        const std::string& text;
+        std::string from;
+        std::string to;
+        std::string read; // the text read
+        std::function<std::string()> held;
+    } cases[] = {
+        {sample, "$Author: qtKEST sample", "$Author: qtKEST sample and a long teams name",
+         "qtKEST sample and a long teams", [] { return std::string(The_mission.designer); }},
+        {sample, "$Name: Sample Patrol", "$Name: Sample Patrol of the Outer     Ring", "Sample Patrol of the Outer",
+         [] { return std::string(The_mission.name); }},
+        {sample, "$label: Alpha", "$label: " + std::string(62, 'A') + " wing", std::string(62, 'A'),
+         [] { return std::string(Briefings[0].stages[0].icons[0].label); }},
+        {complete, "+SquadReassignName: Red Squadron", "+SquadReassignName: " + std::string(30, 'R') + " Squadron",
+         std::string(30, 'R'), [] { return std::string(The_mission.reassign_squadron); }},
+        {sample, "$Name: Courier\n", "$Name: " + courier + " tail\n", courier,
+         [&courier] {
+             const int ship = ship_name_lookup(courier.c_str(), true);
+             return ship >= 0 ? std::string(Ships[ship].ship_name) : std::string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = c.text;
+        ASSERT_NO_FATAL_FAILURE(save_fixtures::replace_once(text, c.from, c.to));
+        ASSERT_TRUE(kest::testing::write_file(path("variant.mv2"), text));
+        cfile_rescan_roots();
+        std::string fault;
+        {
+            kest::testing::LogCapture log;
+            fault = mission_testing::round_trip_fault(editor, path("variant.mv2"), path("variant-copy.mv2"));
+        }
+        EXPECT_EQ(fault, "");
+        EXPECT_TRUE(mission_testing::round_trip_opened());
+        EXPECT_FALSE(mission_testing::round_trip_refused());
+        // The copy, opened last, holds the text as the file was read.
+        EXPECT_EQ(c.held(), c.read);
     }
 }
 
