@@ -146,3 +146,8 @@ bool multi_same_callsign(const char* a, const char* b)
     // Letters are alike without case in ASCII only, whatever the locale.
     return stricmp_ascii(multi_drawn_callsign(a).c_str(), multi_drawn_callsign(b).c_str()) == 0;
 }
+
+bool multi_callsign_draws_as(const char* callsign, const std::string& drawn)
+{
+    return !drawn.empty() && stricmp_ascii(multi_drawn_callsign(callsign).c_str(), drawn.c_str()) == 0;
+}

@@ -1,7 +1,6 @@
 #include "network/multi_chat.h"
 
 #include "network/multi.h"
-#include "network/multi_join.h"
 #include "network/multi_local.h"
 #include "network/multi_packet.h"
 #include "network/multi_send.h"
@@ -14,6 +13,7 @@
 #include "playerman/player.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,12 +37,11 @@ bool recipient(const net_player_record& np)
 }
 
 // Compared as the join check compares callsigns, so that a line goes to the
-// one whose name draws as the expression; one that draws as nothing names
-// nobody.
-bool callsign_is(const net_player_record& np, const char* expr)
+// one whose name draws as the expression (drawn_expr, as
+// multi_drawn_callsign gives it); one that draws as nothing names nobody.
+bool callsign_is(const net_player_record& np, const std::string& drawn_expr)
 {
-    return expr != nullptr && np.m_player != nullptr && !multi_drawn_callsign(expr).empty() &&
-           multi_same_callsign(np.m_player->callsign, expr);
+    return np.m_player != nullptr && multi_callsign_draws_as(np.m_player->callsign, drawn_expr);
 }
 
 void build_packet(multi_packet_builder& packet, const net_player_record* from, const char* msg, int mode,
@@ -64,6 +63,7 @@ void build_packet(multi_packet_builder& packet, const net_player_record* from, c
 int deliver(const ubyte* data, int size, const net_player_record* from, int mode, const net_player_record* to,
     const char* expr)
 {
+    const std::string drawn_expr = mode == MULTI_MSG_EXPR ? multi_drawn_callsign(expr) : std::string();
     int matched = 0;
     for (net_player_record& np : Net_players) {
         if (!recipient(np)) {
@@ -84,7 +84,7 @@ int deliver(const ubyte* data, int size, const net_player_record* from, int mode
             wanted = &np == to;
             break;
         case MULTI_MSG_EXPR:
-            wanted = &np != from && callsign_is(np, expr);
+            wanted = &np != from && callsign_is(np, drawn_expr);
             break;
         default:
             break;
@@ -122,7 +122,7 @@ bool host_receives(const net_player_record& sender, int mode, const net_player_r
     case MULTI_MSG_TARGET:
         return to == Net_player;
     case MULTI_MSG_EXPR:
-        return callsign_is(*Net_player, expr);
+        return callsign_is(*Net_player, multi_drawn_callsign(expr));
     default:
         return false;
     }

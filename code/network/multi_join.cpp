@@ -269,13 +269,13 @@ int waiting_joins_from(const net_address& addr)
     return count;
 }
 
-// The record that goes by the callsign as drawn (a second one of that name
+// The record that goes by a callsign drawn so (a second one of that name
 // would be taken for it in every list, message and kick), -1 when none does.
-int callsign_holder(const char* callsign)
+int callsign_holder(const std::string& drawn)
 {
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_same_callsign(np.m_player->callsign, callsign)) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_callsign_draws_as(np.m_player->callsign, drawn)) {
             return i;
         }
     }
@@ -286,10 +286,11 @@ int callsign_holder(const char* callsign)
 // it, or when it draws as nothing and so tells nobody apart.
 int check_callsign(const join_request* jr, join_need* need)
 {
-    if (multi_drawn_callsign(jr->callsign).empty()) {
+    const std::string drawn = multi_drawn_callsign(jr->callsign);
+    if (drawn.empty()) {
         return JOIN_DENY_JR_DUP;
     }
-    const int holder = callsign_holder(jr->callsign);
+    const int holder = callsign_holder(drawn);
     if (holder < 0) {
         return -1;
     }
@@ -528,7 +529,7 @@ int giving_way_for(const join_request& jr, const net_address& addr, join_need ne
     if (need == join_need::ingame_join && question_gives_way(addr)) {
         return THE_QUESTION;
     }
-    const int name_holder = need == join_need::callsign ? callsign_holder(jr.callsign) : -1;
+    const int name_holder = need == join_need::callsign ? callsign_holder(multi_drawn_callsign(jr.callsign)) : -1;
     int chosen = -1;
     for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];

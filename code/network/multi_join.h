@@ -117,8 +117,8 @@ void multi_join_forget_addresses();
 // mark that draws nothing, read as in Unicode text mode), and every other
 // byte stands for itself. The join check, the standalone server's banned
 // names, the chat's lines to a callsign and the console's kick compare
-// through it; a callsign that draws as nothing is refused as it is taken
-// for any other.
+// so (the searches through multi_callsign_draws_as); a callsign that draws
+// as nothing is refused as it is taken for any other.
 bool multi_same_callsign(const char* a, const char* b);
 
 // Registers the handlers of the join and leave packets.

@@ -15,6 +15,7 @@
 #include "playerman/player.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -152,10 +153,10 @@ void multi_kick_by_callsign(const char* callsign)
     }
     // Compared as the join check compares callsigns: the one whose name draws
     // as the given one; one that draws as nothing names nobody.
-    const bool names_someone = !multi_drawn_callsign(callsign).empty();
-    for (int i = 0; i < MAX_PLAYERS && names_someone; ++i) {
+    const std::string drawn = multi_drawn_callsign(callsign);
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
         const net_player_record& np = Net_players[i];
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_same_callsign(np.m_player->callsign, callsign)) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && multi_callsign_draws_as(np.m_player->callsign, drawn)) {
             multi_kick_participant(i, true, KICK_REASON_NORM);
             return;
         }

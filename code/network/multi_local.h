@@ -86,6 +86,12 @@ void multi_join_update_joining_flag(const net_player_record* leaving = nullptr);
 // nothing at all.
 std::string multi_drawn_callsign(const char* callsign);
 
+// Whether the callsign draws as drawn (a name as multi_drawn_callsign gives
+// it, drawn once for a search of the participants), compared as
+// multi_same_callsign compares; never where drawn is empty, for a name that
+// draws as nothing names nobody.
+bool multi_callsign_draws_as(const char* callsign, const std::string& drawn);
+
 // What a new participant's record and pilot record hold, observer or not:
 // address, connected, the command line's object-update level, heard from
 // now, no ping, no socket, kick, voice and object-update data reset, the

@@ -147,6 +147,17 @@ TEST_F(GameChat, TheHostDeliversEachLineByItsMode)
         EXPECT_EQ(reached(), c.reached);
         EXPECT_EQ(hud, c.host_shows ? "Alpha: hi" : "");
     }
+
+    // Nor does such an expression name a participant whose callsign draws
+    // as nothing here (as one taken where another font or text mode drew it
+    // may): the line comes back to its sender.
+    TearDown();
+    SetUp();
+    make_game(false, 0);
+    add_participant(4, address(4), "\xe2\x80\x8b", 4);
+    receive(chat(1, MULTI_MSG_EXPR, 0, "hi", -1, "\xe2\x80\x8b "), address(1));
+    EXPECT_EQ(reached(), (std::set<int>{1}));
+    EXPECT_EQ(hud, "");
 }
 
 TEST_F(GameChat, AnExpressionThatMatchesNobodyComesBackAsAServerLine)

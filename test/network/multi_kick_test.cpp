@@ -272,7 +272,9 @@ TEST_F(Kicking, TheKickOfAWaitingJoinNamesItToNobody)
 // The console's kick takes the connected participant whose callsign draws as
 // the one given, compared as the join check compares callsigns (case in
 // ASCII, blanks at the ends, marks that draw nothing), with a ban; a name
-// that draws as nothing, or as nobody's, kicks nobody.
+// that draws as nothing, or as nobody's, kicks nobody, not even a
+// participant whose callsign draws as nothing here (as one taken where
+// another font or text mode drew it may).
 TEST_F(Kicking, TheConsoleKicksTheOneWhoseCallsignDrawsAsTheGivenOne)
 {
     const bool unicode_before = unicode_text_mode;
@@ -297,10 +299,11 @@ TEST_F(Kicking, TheConsoleKicksTheOneWhoseCallsignDrawsAsTheGivenOne)
         SetUp();
         make_master(false);
         players(2);
+        add_participant(3, address_of(3), "\xe2\x80\x8b", 13);
         unicode_text_mode = c.unicode;
         multi_kick_by_callsign(c.given);
         unicode_text_mode = unicode_before;
-        for (int i = 1; i <= 2; ++i) {
+        for (int i = 1; i <= 3; ++i) {
             EXPECT_EQ(kicked(i), i == c.kicked) << "record " << i;
             EXPECT_EQ(multi_kick_is_banned(&Net_players[i].p_info.addr), i == c.kicked) << "record " << i;
         }
