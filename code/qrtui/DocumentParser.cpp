@@ -793,14 +793,7 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
             std::string bounded = value;
             if (key == "class") {
                 bounded = LimitClassNames(value);
-                // litehtml splits the names at spaces.
-                for (std::size_t at = 0; at < bounded.size();) {
-                    const std::size_t next = std::min(bounded.find(' ', at), bounded.size());
-                    if (next > at) {
-                        element.classes.push_back(lowered(bounded.substr(at, next - at)));
-                    }
-                    at = next + 1;
-                }
+                element.AddClasses(bounded);
                 if (bounded != value) {
                     ReportOnce("'" + name + "' has more than " + std::to_string(Max_class_names) +
                         " class names; the others are left out");

@@ -69,6 +69,9 @@ struct ElementShape {
         std::vector<std::string> classes;
         std::vector<std::pair<std::string, std::string>> attributes;
         const std::string* Attribute(const std::string& name) const;
+        // Adds the names of a class attribute's value, split at spaces as
+        // litehtml splits them.
+        void AddClasses(const std::string& value);
     };
     std::vector<Element> elements;
     // The words, blanks and comments of the text.

@@ -483,6 +483,17 @@ const std::string* ElementShape::Element::Attribute(const std::string& name) con
     return nullptr;
 }
 
+void ElementShape::Element::AddClasses(const std::string& value)
+{
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t next = std::min(value.find(' ', at), value.size());
+        if (next > at) {
+            classes.push_back(lowered(value.substr(at, next - at)));
+        }
+        at = next + 1;
+    }
+}
+
 std::uint32_t ElementShape::Add(Element element)
 {
     const auto index = static_cast<std::uint32_t>(elements.size());
