@@ -1,6 +1,7 @@
 #include "qrtui/DocumentParser.h"
 
 #include "qrtui/IncludeNodeHandler.h"
+#include "qrtui/LayoutLimits.h"
 #include "qrtui/SoundPlugin.h"
 #include "qrtui/blank_container_local.h"
 #include "qrtui/core.h"
@@ -588,9 +589,9 @@ std::size_t DocumentParser::FirstPastBound(const HtmlTree& reading, std::string&
         } else {
             cells += grid.Cell(clamped_span(attribute_value(node, "colspan")), clamped_span(attribute_value(node, "rowspan")));
         }
-        if (cells > StyleLimits::Max_table_cells) {
+        if (cells > LayoutLimits::Max_table_cells) {
             note(visit.offset, "the document's tables have more than " +
-                                   std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) + " cells");
+                                   std::to_string(static_cast<long>(LayoutLimits::Max_table_cells)) + " cells");
         }
     }
     std::stable_sort(elements.begin(), elements.end(),

@@ -1,6 +1,5 @@
 #include "qrtui/LayoutLimits.h"
 
-#include "qrtui/StyleLimits.h"
 #include "qrtui/table_grid_local.h"
 
 #include <iterators.h>
@@ -185,8 +184,8 @@ bool Walk::Add(const Place& place, std::string& why)
             m_work.draw += Visit_work * owner.elements;
         }
     }
-    if (m_work.cells > StyleLimits::Max_table_cells) {
-        why = "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+    if (m_work.cells > LayoutLimits::Max_table_cells) {
+        why = "the document's tables have more than " + std::to_string(static_cast<long>(LayoutLimits::Max_table_cells)) +
               " cells";
         return false;
     }

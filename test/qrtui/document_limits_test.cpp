@@ -7,6 +7,7 @@
 #include "qrtui_fixture.h"
 
 #include "qrtui/DocumentParser.h"
+#include "qrtui/LayoutLimits.h"
 #include "qrtui/StyleLimits.h"
 
 #include "qrtui/lua_values.h"
@@ -28,12 +29,13 @@ namespace {
 
 using namespace qrtui_testing;
 using qrtui::DocumentParser;
+using qrtui::LayoutLimits;
 using qrtui::StyleLimits;
 
 const std::string Elements_error =
     "the document has more than " + std::to_string(DocumentParser::Max_elements) + " elements";
 const std::string Cells_error =
-    "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+    "the document's tables have more than " + std::to_string(static_cast<long>(LayoutLimits::Max_table_cells)) +
     " cells";
 const std::string Depths_error =
     "the depths of the document's elements add up to more than " + std::to_string(DocumentParser::Max_total_depth);
@@ -344,11 +346,11 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
                     " x'>after</p>";
             },
             "'p' has more than 16 class names"},
-        {"table cells", static_cast<int>(StyleLimits::Max_table_cells),
+        {"table cells", static_cast<int>(LayoutLimits::Max_table_cells),
             // 512 rows as wide as the first; one more cell there passes it.
             [&](int n) {
                 return "<style>" + rule + "</style><table><tr><td colspan='512'>x</td>" +
-                    (n > static_cast<int>(StyleLimits::Max_table_cells) ? "<td>z</td>" : "") + "</tr>" +
+                    (n > static_cast<int>(LayoutLimits::Max_table_cells) ? "<td>z</td>" : "") + "</tr>" +
                     repeated("<tr><td>y</td></tr>", 511) + "</table>" + after;
             },
             Cells_error.c_str()},

@@ -409,7 +409,7 @@ TEST_F(RocketDocumentWork, SmallDocumentsTakeAboutTheWorkOfWhatTheyHold)
         EXPECT_LE(frame_time(taken.work), 10.0 * frame_time(control.work) + 2.0e6)
             << frame_time(taken.work) << " against " << frame_time(control.work);
         EXPECT_LE(taken.calls, 10 * control.calls + 200) << "graphics calls of a frame";
-        EXPECT_LE(taken.work.cells, qrtui::StyleLimits::Max_table_cells);
+        EXPECT_LE(taken.work.cells, qrtui::LayoutLimits::Max_table_cells);
         EXPECT_GE(taken.growth_kb, 0);
         EXPECT_LT(taken.growth_kb, Memory_bound_kb);
     }
