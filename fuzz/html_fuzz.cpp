@@ -12,7 +12,6 @@
 #include "qrtui/DocumentParser.h"
 #include "qrtui/Document.h"
 #include "qrtui/LayoutLimits.h"
-#include "qrtui/StyleLimits.h"
 #include "qrtui/TextureDatabase.h"
 #include "qrtui/rocket_ui.h"
 
@@ -207,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (work.draw > work.draw_budget) {
             fail("drawing work", static_cast<std::size_t>(work.draw));
         }
-        if (work.cells > qrtui::StyleLimits::Max_table_cells) {
+        if (work.cells > qrtui::LayoutLimits::Max_table_cells) {
             fail("table cells", static_cast<std::size_t>(work.cells));
         }
         context->UnloadDocument(document);

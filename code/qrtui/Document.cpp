@@ -82,14 +82,7 @@ ElementShape::Element shape_of(litehtml::element* element)
             shape.attributes.emplace_back(attribute.first, attribute.second);
         }
     }
-    const std::string classes = element->get_attr("class", "");
-    for (std::size_t at = 0; at < classes.size();) {
-        const std::size_t next = std::min(classes.find(' ', at), classes.size());
-        if (next > at) {
-            shape.classes.push_back(lowered(classes.substr(at, next - at)));
-        }
-        at = next + 1;
-    }
+    shape.AddClasses(element->get_attr("class", ""));
     const litehtml::element::ptr parent = element->parent();
     if (!parent) {
         return shape;

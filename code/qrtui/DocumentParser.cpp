@@ -1,7 +1,9 @@
 #include "qrtui/DocumentParser.h"
 
 #include "qrtui/IncludeNodeHandler.h"
+#include "qrtui/LayoutLimits.h"
 #include "qrtui/SoundPlugin.h"
+#include "qrtui/blank_container_local.h"
 #include "qrtui/core.h"
 #include "qrtui/html_tree_local.h"
 #include "qrtui/table_grid_local.h"
@@ -29,45 +31,7 @@ bool is_space(char c)
 
 // litehtml's container splits text into words and blanks; this one only
 // splits.
-class TextSplitter final : public litehtml::document_container {
-public:
-    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int, int, litehtml::font_style, unsigned int,
-        litehtml::font_metrics*) override
-    {
-        return 0;
-    }
-    void delete_font(litehtml::uint_ptr) override {}
-    int text_width(const litehtml::tchar_t*, litehtml::uint_ptr) override { return 0; }
-    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
-        const litehtml::position&) override
-    {
-    }
-    int pt_to_px(int pt) const override { return pt; }
-    int get_default_font_size() const override { return 16; }
-    const litehtml::tchar_t* get_default_font_name() const override { return ""; }
-    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
-    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
-    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size&) override {}
-    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
-    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
-    void set_caption(const litehtml::tchar_t*) override {}
-    void set_base_url(const litehtml::tchar_t*) override {}
-    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
-    void set_cursor(const litehtml::tchar_t*) override {}
-    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
-    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
-    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
-    void del_clip() override {}
-    void get_client_rect(litehtml::position&) const override {}
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override
-    {
-        return nullptr;
-    }
-    void get_media_features(litehtml::media_features&) const override {}
-    void get_language(litehtml::tstring&, litehtml::tstring&) const override {}
-};
+class TextSplitter final : public BlankContainer {};
 
 // The element's tag name as litehtml takes it: the parser's name of a known
 // tag, else the name as written, in lower case.
@@ -625,9 +589,9 @@ std::size_t DocumentParser::FirstPastBound(const HtmlTree& reading, std::string&
         } else {
             cells += grid.Cell(clamped_span(attribute_value(node, "colspan")), clamped_span(attribute_value(node, "rowspan")));
         }
-        if (cells > StyleLimits::Max_table_cells) {
+        if (cells > LayoutLimits::Max_table_cells) {
             note(visit.offset, "the document's tables have more than " +
-                                   std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) + " cells");
+                                   std::to_string(static_cast<long>(LayoutLimits::Max_table_cells)) + " cells");
         }
     }
     std::stable_sort(elements.begin(), elements.end(),
@@ -830,14 +794,7 @@ std::string DocumentParser::Mend(const HtmlTree& reading)
             std::string bounded = value;
             if (key == "class") {
                 bounded = LimitClassNames(value);
-                // litehtml splits the names at spaces.
-                for (std::size_t at = 0; at < bounded.size();) {
-                    const std::size_t next = std::min(bounded.find(' ', at), bounded.size());
-                    if (next > at) {
-                        element.classes.push_back(lowered(bounded.substr(at, next - at)));
-                    }
-                    at = next + 1;
-                }
+                element.AddClasses(bounded);
                 if (bounded != value) {
                     ReportOnce("'" + name + "' has more than " + std::to_string(Max_class_names) +
                         " class names; the others are left out");

@@ -71,8 +71,8 @@ public:
     static constexpr std::size_t Max_class_names = 16;
     // A cell spans 1 to this many columns and rows (litehtml's table layout
     // indexes its grid with the spans as written). The tables of a document
-    // have at most StyleLimits::Max_table_cells cells, the bound the style
-    // sheets' tables share: the document is cut at the cell that passes it.
+    // have at most LayoutLimits::Max_table_cells cells, the bound the layout
+    // holds every table to: the document is cut at the cell that passes it.
     static constexpr int Max_span = 1000;
     // The HTML parser's own reading of a document is stopped, and the text
     // cut, where it takes more than this much memory at once (its records of

@@ -1,6 +1,5 @@
 #include "qrtui/LayoutLimits.h"
 
-#include "qrtui/StyleLimits.h"
 #include "qrtui/table_grid_local.h"
 
 #include <iterators.h>
@@ -75,14 +74,18 @@ long span_of(const litehtml::element::ptr& cell, const char* name)
 
 // For every row and cell of the tables under root, the places of its table's
 // grid it adds, as litehtml's grid takes them (its rows and cells as
-// litehtml finds them, spans as it reads them).
-std::unordered_map<const litehtml::element*, double> grid_places(const litehtml::element::ptr& root)
+// litehtml finds them, spans as it reads them); elements receives the
+// elements under root (with root).
+std::unordered_map<const litehtml::element*, double> grid_places(const litehtml::element::ptr& root,
+    double& elements)
 {
     std::unordered_map<const litehtml::element*, double> places;
     std::vector<litehtml::element::ptr> pending {root};
+    elements = 0.0;
     while (!pending.empty()) {
         const litehtml::element::ptr element = pending.back();
         pending.pop_back();
+        elements += 1.0;
         for (std::size_t i = element->get_children_count(); i-- > 0;) {
             pending.push_back(element->get_child(static_cast<int>(i)));
         }
@@ -110,18 +113,10 @@ std::unordered_map<const litehtml::element*, double> grid_places(const litehtml:
 // each element.
 class Walk {
 public:
-    Walk(const litehtml::element::ptr& root, double& held) : m_root(root), m_places(grid_places(root))
+    Walk(const litehtml::element::ptr& root, double& held) : m_root(root)
     {
+        m_places = grid_places(root, m_work.elements);
         // The elements the document holds decide what it may take.
-        std::vector<litehtml::element::ptr> pending {root};
-        while (!pending.empty()) {
-            const litehtml::element::ptr element = pending.back();
-            pending.pop_back();
-            m_work.elements += 1.0;
-            for (std::size_t i = 0; i < element->get_children_count(); ++i) {
-                pending.push_back(element->get_child(static_cast<int>(i)));
-            }
-        }
         m_work.elements = std::max(m_work.elements, held);
         held = m_work.elements;
         m_work.layout_budget = std::min(LayoutLimits::Max_layout_work,
@@ -189,8 +184,8 @@ bool Walk::Add(const Place& place, std::string& why)
             m_work.draw += Visit_work * owner.elements;
         }
     }
-    if (m_work.cells > StyleLimits::Max_table_cells) {
-        why = "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+    if (m_work.cells > LayoutLimits::Max_table_cells) {
+        why = "the document's tables have more than " + std::to_string(static_cast<long>(LayoutLimits::Max_table_cells)) +
               " cells";
         return false;
     }

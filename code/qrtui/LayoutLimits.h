@@ -33,6 +33,10 @@ public:
     static constexpr double Max_layout_work = 1.0e9;
     static constexpr double Draw_floor = 1.0e6;
     static constexpr double Draw_factor = 8.0;
+    // The tables of a document have at most this many cells together, each
+    // table counted as its rows times its widest row: litehtml keeps a cell
+    // for every place of a table's grid (about 75 bytes each).
+    static constexpr double Max_table_cells = 512.0 * 512.0;
 
     struct Work {
         // The elements (with words, blanks and those litehtml made).

@@ -20,23 +20,6 @@ bool is_blank(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// The position of the bracket that closes the one at pos, counting brackets
-// of that kind only, as litehtml does; npos when it is not closed before end.
-std::size_t close_bracket(const std::string& text, std::size_t pos, std::size_t end, char open, char close)
-{
-    int depth = 0;
-    for (std::size_t i = pos; i < end; ++i) {
-        if (text[i] == open) {
-            ++depth;
-        } else if (text[i] == close) {
-            if (--depth == 0) {
-                return i;
-            }
-        }
-    }
-    return std::string::npos;
-}
-
 // The first of the characters in [from, end); npos when none is.
 std::size_t find_in(const std::string& text, const char* chars, std::size_t from, std::size_t end)
 {
@@ -198,12 +181,10 @@ void blank_out(std::string& text, std::size_t from, std::size_t to)
     }
 }
 
-
 void report(const std::string& name, int line, const std::string& message)
 {
     core::Log(core::LT_ERROR, "%s:%d: %s", name.c_str(), line, message.c_str());
 }
-
 
 // The compound selectors of a selector, as litehtml's reader splits it: the
 // pieces between combinators, outside brackets.
@@ -603,7 +584,6 @@ std::string StyleLimits::CheckDeclarations(const std::string& declarations, cons
     }
     return text;
 }
-
 
 bool StyleLimits::Admits(const ElementShape& added) const
 {

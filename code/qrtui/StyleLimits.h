@@ -69,6 +69,9 @@ struct ElementShape {
         std::vector<std::string> classes;
         std::vector<std::pair<std::string, std::string>> attributes;
         const std::string* Attribute(const std::string& name) const;
+        // Adds the names of a class attribute's value, split at spaces as
+        // litehtml splits them.
+        void AddClasses(const std::string& value);
     };
     std::vector<Element> elements;
     // The words, blanks and comments of the text.
@@ -104,10 +107,6 @@ public:
     // most this many bytes together.
     static constexpr int Max_imports = 32;
     static constexpr std::size_t Max_imported_size = 256u * 1024u;
-    // The tables of a document have at most this many cells together, each
-    // table counted as its rows times its widest row: litehtml keeps a cell
-    // for every place of a table's grid (about 75 bytes each).
-    static constexpr double Max_table_cells = 512.0 * 512.0;
     // The styling work of a document, in nanoseconds of litehtml's work
     // (fast-debug build, measured over rules and elements of every kind the
     // matcher follows): what the matcher does for every rule, every match

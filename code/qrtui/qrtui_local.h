@@ -28,8 +28,6 @@ void draw_quad(core::RenderInterface* render_interface, float x, float y, float 
 // A readable address of an element for messages: "tag#id.class < parent ...".
 std::string element_address(const litehtml::element* element);
 
-// A <script> block: litehtml keeps no script text, so this element keeps it
-// and hands it to its document, in document order, once it is parsed.
 // The html element of a document and of markup set into an element later:
 // once litehtml has built and styled the tree, and before it makes the
 // tables' grids, the document holds the tree to its layout bounds.
@@ -43,6 +41,8 @@ private:
     Document* m_owner;
 };
 
+// A <script> block: litehtml keeps no script text, so this element keeps it
+// and hands it to its document, in document order, once it is parsed.
 class ScriptElement : public litehtml::element {
 public:
     ScriptElement(const std::shared_ptr<litehtml::document>& doc, Document* owner, std::string src);

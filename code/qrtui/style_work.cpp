@@ -55,20 +55,6 @@ struct NthReader : litehtml::html_tag {
     static void Read(const std::string& param, int& num, int& off) { parse_nth_child_params(param, num, off); }
 };
 
-// The position of the bracket that closes the one at open; npos when none.
-std::size_t closing(const std::string& text, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::string::npos;
-}
-
 bool same_text(const std::string& a, const std::string& b)
 {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
@@ -85,7 +71,7 @@ StyleCompound::Test pseudo_class(const std::string& value)
     std::string param;
     const std::size_t open = value.find('(');
     if (open != std::string::npos) {
-        const std::size_t close = closing(value, open);
+        const std::size_t close = close_bracket(value, open, value.size(), '(', ')');
         if (close != std::string::npos) {
             param = value.substr(open + 1, close - open - 1);
         }
@@ -481,6 +467,17 @@ const std::string* ElementShape::Element::Attribute(const std::string& name) con
         }
     }
     return nullptr;
+}
+
+void ElementShape::Element::AddClasses(const std::string& value)
+{
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t next = std::min(value.find(' ', at), value.size());
+        if (next > at) {
+            classes.push_back(lowered(value.substr(at, next - at)));
+        }
+        at = next + 1;
+    }
 }
 
 std::uint32_t ElementShape::Add(Element element)

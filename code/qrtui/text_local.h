@@ -30,4 +30,21 @@ inline std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// The position of the bracket that closes the one at pos, counting brackets
+// of that kind only, as litehtml does; npos when it is not closed before end.
+inline std::size_t close_bracket(const std::string& text, std::size_t pos, std::size_t end, char open, char close)
+{
+    int depth = 0;
+    for (std::size_t i = pos; i < end; ++i) {
+        if (text[i] == open) {
+            ++depth;
+        } else if (text[i] == close) {
+            if (--depth == 0) {
+                return i;
+            }
+        }
+    }
+    return std::string::npos;
+}
+
 } // namespace qrtui

@@ -7,6 +7,7 @@
 #include "qrtui_fixture.h"
 
 #include "qrtui/DocumentParser.h"
+#include "qrtui/LayoutLimits.h"
 #include "qrtui/StyleLimits.h"
 
 #include "qrtui/lua_values.h"
@@ -28,22 +29,13 @@ namespace {
 
 using namespace qrtui_testing;
 using qrtui::DocumentParser;
+using qrtui::LayoutLimits;
 using qrtui::StyleLimits;
-
-std::string repeated(const std::string& part, int count)
-{
-    std::string text;
-    text.reserve(part.size() * static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        text += part;
-    }
-    return text;
-}
 
 const std::string Elements_error =
     "the document has more than " + std::to_string(DocumentParser::Max_elements) + " elements";
 const std::string Cells_error =
-    "the document's tables have more than " + std::to_string(static_cast<long>(StyleLimits::Max_table_cells)) +
+    "the document's tables have more than " + std::to_string(static_cast<long>(LayoutLimits::Max_table_cells)) +
     " cells";
 const std::string Depths_error =
     "the depths of the document's elements add up to more than " + std::to_string(DocumentParser::Max_total_depth);
@@ -354,11 +346,11 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
                     " x'>after</p>";
             },
             "'p' has more than 16 class names"},
-        {"table cells", static_cast<int>(StyleLimits::Max_table_cells),
+        {"table cells", static_cast<int>(LayoutLimits::Max_table_cells),
             // 512 rows as wide as the first; one more cell there passes it.
             [&](int n) {
                 return "<style>" + rule + "</style><table><tr><td colspan='512'>x</td>" +
-                    (n > static_cast<int>(StyleLimits::Max_table_cells) ? "<td>z</td>" : "") + "</tr>" +
+                    (n > static_cast<int>(LayoutLimits::Max_table_cells) ? "<td>z</td>" : "") + "</tr>" +
                     repeated("<tr><td>y</td></tr>", 511) + "</table>" + after;
             },
             Cells_error.c_str()},
@@ -379,12 +371,7 @@ TEST_F(RocketDocumentLimits, WhatLiesWithinEachBoundIsKept)
         for (const int n : {c.bound, c.bound + 1}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
             std::string log;
-            qrtui::Document* document = nullptr;
-            {
-                kest::testing::LogCapture capture;
-                document = m_engine.show_text(c.document(n));
-                log = capture.text();
-            }
+            qrtui::Document* document = m_engine.show_text(c.document(n), log);
             ASSERT_NE(document, nullptr);
             const litehtml::element::ptr element = document->GetElementById("after");
             const char* colour = element ? element->get_style_property("color", false, nullptr) : nullptr;
@@ -432,14 +419,9 @@ TEST_F(RocketDocumentLimits, ImportsStayWithinTheDocumentsCountAndSize)
     ASSERT_NO_FATAL_FAILURE(start());
 
     std::string log;
-    qrtui::Document* document = nullptr;
-    {
-        kest::testing::LogCapture capture;
-        document = m_engine.show_text("<html><head><link rel='stylesheet' href='data/interface/css/left.rcss'/>"
+    qrtui::Document* document = m_engine.show_text("<html><head><link rel='stylesheet' href='data/interface/css/left.rcss'/>"
                                       "<link rel='stylesheet' href='data/interface/css/right.rcss'/></head><body>"
-                                      "<p id='left'>l</p><p id='right'>r</p><p id='shared'>s</p></body></html>");
-        log = capture.text();
-    }
+                                      "<p id='left'>l</p><p id='right'>r</p><p id='shared'>s</p></body></html>", log);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(colour_of(document, "left"), "#000001");
     EXPECT_EQ(colour_of(document, "right"), "#000002");
@@ -447,11 +429,7 @@ TEST_F(RocketDocumentLimits, ImportsStayWithinTheDocumentsCountAndSize)
     EXPECT_EQ(count_of(log, "libRocket error"), 0) << log;
     m_engine.context().UnloadDocument(document);
 
-    {
-        kest::testing::LogCapture capture;
-        document = m_engine.show_text("<html><head>" + links + "</head><body>" + elements + "</body></html>");
-        log = capture.text();
-    }
+    document = m_engine.show_text("<html><head>" + links + "</head><body>" + elements + "</body></html>", log);
     ASSERT_NE(document, nullptr);
     for (int i = 0; i < 40; ++i) {
         EXPECT_EQ(colour_of(document, "e" + std::to_string(i)), i < StyleLimits::Max_imports ? "#0000ff" : "") << i;
@@ -461,14 +439,10 @@ TEST_F(RocketDocumentLimits, ImportsStayWithinTheDocumentsCountAndSize)
     EXPECT_EQ(count_of(log, "Style sheet data/interface/css/e32.rcss is past"), 1) << log;
     m_engine.context().UnloadDocument(document);
 
-    {
-        kest::testing::LogCapture capture;
-        document = m_engine.show_text("<html><head><link rel='stylesheet' href='data/interface/css/big1.rcss'/>"
+    document = m_engine.show_text("<html><head><link rel='stylesheet' href='data/interface/css/big1.rcss'/>"
                                       "<link rel='stylesheet' href='data/interface/css/big2.rcss'/>"
                                       "<link rel='stylesheet' href='data/interface/css/big3.rcss'/></head><body>"
-                                      "<p id='big1'>1</p><p id='big2'>2</p><p id='big3'>3</p></body></html>");
-        log = capture.text();
-    }
+                                      "<p id='big1'>1</p><p id='big2'>2</p><p id='big3'>3</p></body></html>", log);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(colour_of(document, "big1"), "#000001");
     EXPECT_EQ(colour_of(document, "big2"), "#000002");
@@ -875,12 +849,7 @@ TEST_F(RocketDocumentLimits, OrdinaryDocumentsAtTheirRealSizesLoadWhole)
         const std::string text = "<html><head><style>" + sheet + "#end { color: #010203; }\n</style></head><body>" +
                                  body + "<p id='end'>end</p></body></html>";
         std::string log;
-        qrtui::Document* shown = nullptr;
-        {
-            kest::testing::LogCapture capture;
-            shown = m_engine.show_text(text);
-            log = capture.text();
-        }
+        qrtui::Document* shown = m_engine.show_text(text, log);
         ASSERT_NE(shown, nullptr);
         // Every rule of the sheet matches an element of its screen (:hover
         // one while the pointer is on it).

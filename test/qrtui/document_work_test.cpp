@@ -34,15 +34,6 @@ namespace {
 
 using namespace qrtui_testing;
 
-std::string repeated(const std::string& part, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += part;
-    }
-    return text;
-}
-
 // The text the last document handed litehtml.
 std::string& handed()
 {
@@ -165,12 +156,7 @@ TEST_F(RocketDocumentWork, TheStylingWorkChargedIsTheMatchersOwn)
                                  "</body></html>";
         SCOPED_TRACE(text);
         std::string log;
-        qrtui::Document* document = nullptr;
-        {
-            kest::testing::LogCapture capture;
-            document = m_engine.show_text(text);
-            log = capture.text();
-        }
+        qrtui::Document* document = m_engine.show_text(text, log);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(count_of(log, "libRocket error"), 0) << log;
         const LitehtmlWork work = sheet_work(handed());
@@ -423,7 +409,7 @@ TEST_F(RocketDocumentWork, SmallDocumentsTakeAboutTheWorkOfWhatTheyHold)
         EXPECT_LE(frame_time(taken.work), 10.0 * frame_time(control.work) + 2.0e6)
             << frame_time(taken.work) << " against " << frame_time(control.work);
         EXPECT_LE(taken.calls, 10 * control.calls + 200) << "graphics calls of a frame";
-        EXPECT_LE(taken.work.cells, qrtui::StyleLimits::Max_table_cells);
+        EXPECT_LE(taken.work.cells, qrtui::LayoutLimits::Max_table_cells);
         EXPECT_GE(taken.growth_kb, 0);
         EXPECT_LT(taken.growth_kb, Memory_bound_kb);
     }

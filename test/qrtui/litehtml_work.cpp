@@ -2,6 +2,7 @@
 
 #include "qrtui/Document.h"
 #include "qrtui/LayoutLimits.h"
+#include "qrtui/blank_container_local.h"
 
 #include <litehtml.h>
 
@@ -114,7 +115,7 @@ private:
 // A container that measures text as the document does without fonts, and
 // makes every element but those litehtml gives a behaviour of their own
 // (style sheets, links, scripts, line breaks, pictures, anchors, fonts).
-class Container final : public litehtml::document_container {
+class Container final : public qrtui::BlankContainer {
 public:
     explicit Container(LitehtmlWork& work) : m_work(work) {}
 
@@ -130,36 +131,17 @@ public:
         }
         return 1;
     }
-    void delete_font(litehtml::uint_ptr) override {}
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr) override
     {
         return 8 * static_cast<int>(std::strlen(text));
     }
-    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
-        const litehtml::position&) override
-    {
-    }
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
-    int get_default_font_size() const override { return 16; }
     const litehtml::tchar_t* get_default_font_name() const override { return "default"; }
-    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
-    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
     void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& sz) override
     {
         sz.width = 1;
         sz.height = 1;
     }
-    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
-    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
-    void set_caption(const litehtml::tchar_t*) override {}
-    void set_base_url(const litehtml::tchar_t*) override {}
-    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
-    void set_cursor(const litehtml::tchar_t*) override {}
-    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
-    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
-    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
-    void del_clip() override {}
     void get_client_rect(litehtml::position& client) const override { client = litehtml::position(0, 0, 1024, 768); }
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
         const std::shared_ptr<litehtml::document>& doc) override

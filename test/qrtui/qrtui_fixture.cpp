@@ -8,6 +8,7 @@
 
 #include "imagewriters.h"
 #include "input_test_support.h"
+#include "kest_testing.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,14 @@ qrtui::Document* QrtuiEngine::show_text(const std::string& text)
     if (document != nullptr) {
         document->Show();
     }
+    return document;
+}
+
+qrtui::Document* QrtuiEngine::show_text(const std::string& text, std::string& log)
+{
+    kest::testing::LogCapture capture;
+    qrtui::Document* document = show_text(text);
+    log = capture.text();
     return document;
 }
 
@@ -174,6 +183,16 @@ int count_of(const std::string& text, const std::string& part)
         ++count;
     }
     return count;
+}
+
+std::string repeated(const std::string& part, int count)
+{
+    std::string text;
+    text.reserve(part.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        text += part;
+    }
+    return text;
 }
 
 long status_kb(const char* field)

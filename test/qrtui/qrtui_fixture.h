@@ -44,6 +44,8 @@ public:
     // it does not load.
     qrtui::Document* show(const std::string& url);
     qrtui::Document* show_text(const std::string& text);
+    // ... and what loading it logged.
+    qrtui::Document* show_text(const std::string& text, std::string& log);
 
     // One frame of the default context: update, then render.
     void frame();
@@ -104,6 +106,9 @@ protected:
 
 // Number of times the part occurs in the text.
 int count_of(const std::string& text, const std::string& part);
+
+// The part count times over.
+std::string repeated(const std::string& part, int count);
 
 // A field of the process's status in KiB ("VmRSS:", "VmHWM:"); -1 when
 // there is none.
