@@ -28,21 +28,16 @@ int Locked_sexp_false = -1;
 int Sexp_clipboard = -1;
 int Sexp_fade_colour[3] = {0, 0, 0};
 
-namespace {
-
-bool sexp_node_in_range(int node)
+bool sexp_is_operator_atom(int node)
 {
-    return node >= 0 && node < Num_sexp_nodes;
+    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
 }
+
+namespace {
 
 bool sexp_node_in_use(int node)
 {
     return sexp_node_in_range(node) && Sexp_nodes[node].type != SEXP_NOT_USED;
-}
-
-bool sexp_is_operator_atom(int node)
-{
-    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
 }
 
 // No node below this index is free, so the search for the lowest free node
