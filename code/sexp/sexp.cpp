@@ -212,15 +212,8 @@ bool sexp_argument_missing(int node)
         return false;
     }
     Assertion(node == -1, "Passed an out-of-range node index (%d) as an argument!", node);
-    const char* name = "A formula";
-    if (!Current_sexp_operator.empty()) {
-        for (const sexp_operator_entry& op : Operators) {
-            if (op.code == Current_sexp_operator.back()) {
-                name = op.name.c_str();
-                break;
-            }
-        }
-    }
+    const char* name =
+        Current_sexp_operator.empty() ? "A formula" : sexp_operator_name_of(Current_sexp_operator.back(), "A formula");
     report_warning(LOCATION, "SEXP %s reads an argument its call does not have; it counts as a bad one.", name);
     return true;
 }
