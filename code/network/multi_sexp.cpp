@@ -27,19 +27,9 @@ constexpr int READ_NOTHING = 0; // the record or the packet had no byte left
 constexpr int READ_CUT = 1;     // the received bytes ended inside the value
 constexpr int READ_WHOLE = 2;
 
-const char* operator_name_of(int code)
-{
-    for (const sexp_operator_entry& entry : Operators) {
-        if (entry.code == code) {
-            return entry.name.c_str();
-        }
-    }
-    return "<unknown>";
-}
-
 const char* innermost_operator_name()
 {
-    return Current_sexp_operator.empty() ? "<none>" : operator_name_of(Current_sexp_operator.back());
+    return Current_sexp_operator.empty() ? "<none>" : sexp_operator_name_of(Current_sexp_operator.back());
 }
 
 std::uint32_t get_le(const ubyte* in, int bytes)
@@ -373,7 +363,7 @@ int sexp_network_packet::read_byte()
 int sexp_network_packet::get_next_operator()
 {
     if (current_argument_count != 0) {
-        const char* name = operator_name_of(op_num);
+        const char* name = sexp_operator_name_of(op_num);
         const int claimed = current_argument_count;
         bool found_terminator = false;
         for (int skipped = 0; skipped < claimed; ++skipped) {

@@ -1250,6 +1250,16 @@ int query_operator_code(const char* name)
     return index < 0 ? 0 : Operators[index].code;
 }
 
+const char* sexp_operator_name_of(int code, const char* otherwise)
+{
+    for (const sexp_operator_entry& entry : Operators) {
+        if (entry.code == code) {
+            return entry.name.c_str();
+        }
+    }
+    return otherwise;
+}
+
 int query_operator_category(int code)
 {
     const int category = code & 0xf00;

@@ -28,21 +28,16 @@ int Locked_sexp_false = -1;
 int Sexp_clipboard = -1;
 int Sexp_fade_colour[3] = {0, 0, 0};
 
-namespace {
-
-bool sexp_node_in_range(int node)
+bool sexp_is_operator_atom(int node)
 {
-    return node >= 0 && node < Num_sexp_nodes;
+    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
 }
+
+namespace {
 
 bool sexp_node_in_use(int node)
 {
     return sexp_node_in_range(node) && Sexp_nodes[node].type != SEXP_NOT_USED;
-}
-
-bool sexp_is_operator_atom(int node)
-{
-    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
 }
 
 // No node below this index is free, so the search for the lowest free node
@@ -217,15 +212,8 @@ bool sexp_argument_missing(int node)
         return false;
     }
     Assertion(node == -1, "Passed an out-of-range node index (%d) as an argument!", node);
-    const char* name = "A formula";
-    if (!Current_sexp_operator.empty()) {
-        for (const sexp_operator_entry& op : Operators) {
-            if (op.code == Current_sexp_operator.back()) {
-                name = op.name.c_str();
-                break;
-            }
-        }
-    }
+    const char* name =
+        Current_sexp_operator.empty() ? "A formula" : sexp_operator_name_of(Current_sexp_operator.back(), "A formula");
     report_warning(LOCATION, "SEXP %s reads an argument its call does not have; it counts as a bad one.", name);
     return true;
 }

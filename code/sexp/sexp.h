@@ -72,6 +72,12 @@ extern int Sexp_clipboard;
 // The colour the fade operators remember, cleared by the pool reset.
 extern int Sexp_fade_colour[3];
 
+// Whether node is the number of a node of the pool (-1, no node, is not).
+inline bool sexp_node_in_range(int node)
+{
+    return node >= 0 && node < Num_sexp_nodes;
+}
+
 // Type without the flag bits; SEXP_NOT_USED for a number outside the pool.
 int SEXP_NODE_TYPE(int node);
 
@@ -81,11 +87,11 @@ int SEXP_NODE_TYPE(int node);
 // list's first element (the operator atom of a nested call; -1 for an atom).
 inline int CDR(int node)
 {
-    return node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].rest : -1;
+    return sexp_node_in_range(node) ? Sexp_nodes[node].rest : -1;
 }
 inline int CAR(int node)
 {
-    return node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].first : -1;
+    return sexp_node_in_range(node) ? Sexp_nodes[node].first : -1;
 }
 
 // ---- Pool ----

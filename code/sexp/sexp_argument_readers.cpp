@@ -30,7 +30,7 @@ namespace {
 // generated argument (-1) keeps the placeholder, whose text is that argument.
 int follow_placeholder(int node)
 {
-    if (node < 0 || node >= Num_sexp_nodes) {
+    if (!sexp_node_in_range(node)) {
         return node;
     }
     while ((Sexp_nodes[node].flags & SEXP_NODE_ARG_PLACEHOLDER) && !Argument_replacements.empty() &&
@@ -155,7 +155,7 @@ void resolve_text(OSWPT* oswpt, const char* text)
 
 void sexp_node_cache_release(int node)
 {
-    if (node < 0 || node >= Num_sexp_nodes) {
+    if (!sexp_node_in_range(node)) {
         return;
     }
     delete Sexp_nodes[node].cache;
@@ -164,7 +164,7 @@ void sexp_node_cache_release(int node)
 
 int node_variable_index(int node)
 {
-    if (node < 0 || node >= Num_sexp_nodes) {
+    if (!sexp_node_in_range(node)) {
         return -1;
     }
     if (Sexp_nodes[node].cached_variable_index >= 0) {
@@ -219,7 +219,7 @@ int sexp_follow_placeholder(int node)
 
 void sexp_cache_number(int node, int number)
 {
-    if (node >= 0 && node < Num_sexp_nodes && sexp_node_may_cache(node)) {
+    if (sexp_node_in_range(node) && sexp_node_may_cache(node)) {
         cache_node(node, SEXP_CACHE_NUMBER)->number = number;
     }
 }

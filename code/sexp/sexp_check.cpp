@@ -3,6 +3,7 @@
 #include "sexp/operator_codes.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_argument_readers.h"
+#include "sexp/sexp_local.h"
 #include "sexp/sexp_name_tables.h"
 #include "sexp/sexp_operator_types.h"
 #include "sexp/sexp_operators.h"
@@ -857,11 +858,6 @@ bool sexp_argument_count_ok(int count, int op_index)
 
 namespace {
 
-bool is_operator_atom(int node)
-{
-    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
-}
-
 // Whether the evaluator, reaching the operator atom where it stands bare (not
 // at the head of a list), makes a call that is not to be made: it calls the
 // operator with the nodes after it as its arguments, so that one short of its
@@ -891,7 +887,7 @@ bool evaluates_argument_type(int op_index, int position)
 
 int sexp_first_call_not_to_evaluate(int node, int* code)
 {
-    if (node < 0 || node >= Num_sexp_nodes) {
+    if (!sexp_node_in_range(node)) {
         return -1;
     }
     auto refuse = [code](int bad, int reason) {
@@ -917,7 +913,7 @@ int sexp_first_call_not_to_evaluate(int node, int* code)
                 for (int element = first; element != -1; element = Sexp_nodes[element].rest) {
                     if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
                         nested.push_back(element);
-                    } else if (is_operator_atom(element) && bare_call_not_to_evaluate(element)) {
+                    } else if (sexp_is_operator_atom(element) && bare_call_not_to_evaluate(element)) {
                         return refuse(element, SEXP_CHECK_TYPE_MISMATCH);
                     }
                 }
@@ -926,7 +922,7 @@ int sexp_first_call_not_to_evaluate(int node, int* code)
             }
             call = first;
         }
-        if (!is_operator_atom(call)) {
+        if (!sexp_is_operator_atom(call)) {
             continue;
         }
         const int op_index = get_operator_index(call);
@@ -936,7 +932,7 @@ int sexp_first_call_not_to_evaluate(int node, int* code)
         for (int arg = Sexp_nodes[call].rest; arg != -1; arg = Sexp_nodes[arg].rest, ++count) {
             if (SEXP_NODE_TYPE(arg) == SEXP_LIST) {
                 nested.push_back(arg);
-            } else if (bare_call < 0 && op_index >= 0 && is_operator_atom(arg) &&
+            } else if (bare_call < 0 && op_index >= 0 && sexp_is_operator_atom(arg) &&
                        evaluates_argument_type(op_index, count) && bare_call_not_to_evaluate(arg)) {
                 // The check refuses an operator standing there (a type mismatch).
                 bare_call = arg;

@@ -4,6 +4,10 @@
 // Whether node is one of the shared "true" and "false" atoms.
 bool sexp_is_locked(int node);
 
+// Whether node is an atom naming an operator (known or not); false for a
+// number outside the pool.
+bool sexp_is_operator_atom(int node);
+
 // What a list just read with the operator atom head will need later (models,
 // bitmaps, weapon classes), marked for loading; and its load-time text
 // replacements. Game only.

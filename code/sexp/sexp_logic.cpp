@@ -29,7 +29,7 @@ bool is_call(int node)
 
 int state_of(int node)
 {
-    return node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].value : SEXP_UNKNOWN;
+    return sexp_node_in_range(node) ? Sexp_nodes[node].value : SEXP_UNKNOWN;
 }
 
 // Wrapping 32-bit arithmetic: sums, differences and products wrap silently.

@@ -58,6 +58,9 @@ int get_operator_index(const char* name);
 // Code of the named operator, 0 when none.
 int query_operator_code(const char* name);
 
+// Name of the operator with the code, otherwise when none has it.
+const char* sexp_operator_name_of(int code, const char* otherwise = "<unknown>");
+
 // Bits 8 to 11 of the code; 0xa00 counts as 0x900.
 int query_operator_category(int code);
 

@@ -144,16 +144,6 @@ replay_routine replay_of(int op_code)
     return nullptr;
 }
 
-const char* operator_name(int op_code)
-{
-    for (const sexp_operator_entry& entry : Operators) {
-        if (entry.code == op_code) {
-            return entry.name.c_str();
-        }
-    }
-    return "<unknown>";
-}
-
 } // namespace
 
 bool multi_sexp_replays(int op_code)
@@ -209,7 +199,7 @@ void multi_sexp_eval()
             report_warning(LOCATION,
                 "%s has returned to multi_sexp_eval() without removing all the data the server wrote during its "
                 "callback. Trace out and fix this!",
-                operator_name(op_code));
+                sexp_operator_name_of(op_code));
             if (!packet.discard_remaining_callback_data()) {
                 report_warning(LOCATION, "Attempt to discard remaining data failed! Callback lacks proper termination. "
                                          "Entire packet may be corrupt. Discarding remaining packet");

@@ -73,20 +73,17 @@ bool sexp_tree::boundedEdit(int region, Edit&& edit)
         edit();
         return true;
     }
+    // An edit outside any region is kept as it is.
     modified_pending = false;
-    bool kept = true;
-    if (region < 0) {
+    EditSnapshot snapshot;
+    if (region >= 0) {
+        takeSnapshot(snapshot, region);
+    }
+    {
         const running outer(bounded_edits);
         edit();
-    } else {
-        EditSnapshot snapshot;
-        takeSnapshot(snapshot, region);
-        {
-            const running outer(bounded_edits);
-            edit();
-        }
-        kept = keepOrUndo(snapshot);
     }
+    const bool kept = region < 0 || keepOrUndo(snapshot);
     if (std::exchange(modified_pending, false) && kept) {
         emit modified();
     }
